@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "hayamiru/core/case_mapping.h"
+#include "hayamiru/core/clocks.h"
+#include "hayamiru/core/file_access.h"
+#include "hayamiru/core/regional_settings.h"
+#include "hayamiru/ui/form.h"
+#include "hayamiru/ui/geometry.h"
+
+namespace hayamiru::ui {
+
+// The program's link to its platform: the message loop, window creation, the default error
+// display and the system services the windows use. One per process.
+class Application {
+ public:
+  virtual ~Application() = default;
+
+  // A hidden window. `owner` (the main window for a dialog) keeps the new window above it and
+  // gives it no task-bar button of its own.
+  virtual std::unique_ptr<Form> createForm(const FormSpec& spec, Form* owner) = 0;
+
+  // Shows the main window and dispatches events until the program is terminated: the main
+  // window closed, or the user's logon ending (then without asking the main window).
+  virtual void run(Form& mainForm) = 0;
+
+  // Shows `form` with every other window of the program disabled and returns when it has
+  // been closed (hidden), dispatching all events meanwhile.
+  virtual void showModal(Form& form) = 0;
+
+  // The default error display: a message box with the error icon and one OK button.
+  virtual void showErrorBox(const std::string& title, const std::string& text) = 0;
+
+  virtual core::MonotonicClock& monotonicClock() = 0;
+  virtual core::LocalClock& localClock() = 0;
+  virtual core::FileAccess& fileAccess() = 0;
+  virtual const core::CaseMapping& caseMapping() const = 0;
+  // Read at start and again whenever the system announces a change of settings.
+  virtual const core::RegionalSettings& regionalSettings() const = 0;
+
+  virtual std::string executablePath() const = 0;
+  virtual WorkArea workArea() const = 0;
+
+  // Replaces the whole clipboard with one Unicode text. Throws core::Exception with the
+  // message "クリップボード %s を開けません" when another program holds the clipboard.
+  virtual void setClipboardText(const std::string& text) = 0;
+
+  virtual std::uint16_t globalAddAtom(std::string_view name) = 0;
+  virtual void globalDeleteAtom(std::uint16_t atom) = 0;
+
+  // The title of the error display: the executable's file name up to its first full stop,
+  // every character after the first in lower case.
+  std::string title() const;
+
+  // Runs one event handler the way the message loop does: an error escaping it is shown by
+  // the default error display, and the program goes on. False when an error was shown.
+  bool invoke(const std::function<void()>& handler);
+
+  // Shows an error caught outside `invoke`.
+  void showException(const std::exception_ptr& error);
+};
+
+}  // namespace hayamiru::ui
