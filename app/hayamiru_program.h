@@ -1,0 +1,13 @@
+#pragma once
+
+#include "hayamiru/ui/application.h"
+
+namespace hayamiru {
+
+// The whole run of the program on a platform: creates the main window and then the hot-key
+// dialog (each running its creation handler), runs the message loop until the main window
+// closes, then destroys the dialog and the main window (which releases the hot key).
+// Returns the process exit code.
+int runHayamiru(ui::Application& application);
+
+}  // namespace hayamiru

@@ -1,0 +1,87 @@
+#include "hayamiru/core/mem_ini_file.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace hayamiru::core {
+
+namespace {
+
+// Names match when the system's upper-case forms are equal; the first match in document order
+// is the one read and written, later ones stay untouched.
+template <typename Range, typename NameOf>
+auto findByName(Range& range, std::string_view name, const CaseMapping& caseMapping,
+                NameOf nameOf) {
+  const std::string wanted = caseMapping.toUpper(name);
+  return std::find_if(range.begin(), range.end(), [&](const auto& item) {
+    const std::optional<std::string_view> itemName = nameOf(item);
+    return itemName && caseMapping.toUpper(*itemName) == wanted;
+  });
+}
+
+template <typename Document>
+auto findSection(Document& document, std::string_view name, const CaseMapping& caseMapping) {
+  return findByName(document.sections, name, caseMapping,
+                    [](const IniSection& section) -> std::optional<std::string_view> {
+                      return section.name;
+                    });
+}
+
+template <typename Section>
+auto findKey(Section& section, std::string_view name, const CaseMapping& caseMapping) {
+  // Bare lines have no name and so never match.
+  return findByName(section.lines, name, caseMapping,
+                    [](const IniLine& line) -> std::optional<std::string_view> {
+                      if (!line.isKey) {
+                        return std::nullopt;
+                      }
+                      return line.name;
+                    });
+}
+
+}  // namespace
+
+TMemIniFile::TMemIniFile(std::string fileName, FileAccess& files, const CaseMapping& caseMapping)
+    : TCustomIniFile(std::move(fileName)), files_(files), caseMapping_(caseMapping) {
+  if (FileName().empty()) {
+    return;
+  }
+  if (const std::optional<std::string> bytes = files_.readAll(FileName())) {
+    document_ = parseIniBytes(*bytes);
+  }
+}
+
+std::string TMemIniFile::ReadString(std::string_view Section, std::string_view Ident,
+                                    std::string_view Default) const {
+  const auto section = findSection(document_, Section, caseMapping_);
+  if (section == document_.sections.end()) {
+    return std::string(Default);
+  }
+  const auto key = findKey(*section, Ident, caseMapping_);
+  if (key == section->lines.end()) {
+    return std::string(Default);
+  }
+  return key->value;
+}
+
+void TMemIniFile::WriteString(std::string_view Section, std::string_view Ident,
+                              std::string_view Value) {
+  auto section = findSection(document_, Section, caseMapping_);
+  if (section == document_.sections.end()) {
+    document_.sections.push_back({std::string(Section), {}});
+    section = std::prev(document_.sections.end());
+  }
+  IniLine line{true, std::string(Ident), std::string(Value)};
+  if (const auto key = findKey(*section, Ident, caseMapping_); key != section->lines.end()) {
+    *key = std::move(line);
+  } else {
+    section->lines.push_back(std::move(line));
+  }
+}
+
+void TMemIniFile::UpdateFile() { files_.replaceAll(FileName(), layoutIniBytes(document_)); }
+
+}  // namespace hayamiru::core

@@ -1,0 +1,41 @@
+#include "hayamiru/ui/application.h"
+
+#include <exception>
+
+#include "hayamiru/ui/error_display_text.h"
+
+namespace hayamiru::ui {
+
+std::string Application::title() const {
+  return applicationTitleFor(executablePath(), caseMapping());
+}
+
+bool Application::invoke(const std::function<void()>& handler) {
+  try {
+    if (handler) {
+      handler();
+    }
+    return true;
+  } catch (...) {
+    showException(std::current_exception());
+    return false;
+  }
+}
+
+void Application::showException(const std::exception_ptr& error) {
+  std::string message;
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    message = e.what();
+  } catch (...) {
+    message = "Unknown error";
+  }
+  try {
+    showErrorBox(title(), errorDisplayText(message));
+  } catch (...) {
+    // Nothing is left to report an error of the error display with; the loop goes on.
+  }
+}
+
+}  // namespace hayamiru::ui
