@@ -1,6 +1,7 @@
 #include "hayamiru/core/mem_ini_file.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
