@@ -98,8 +98,8 @@ void TForm3::FormCreate() {
   {
     const core::TMemIniFile ini(settingsPath(), app_.fileAccess(), app_.caseMapping());
     const ui::WorkArea area = app_.workArea();
-    const core::WindowPosition centred = core::centredDefaultPosition(
-        area.width(), area.height(), form_->width(), form_->height());
+    const core::WindowPosition centred =
+        core::centredDefaultPosition(area.width(), area.height(), form_->width(), form_->height());
     const core::MainWindowSettings settings = core::readMainWindowSettings(ini, centred);
     form_->setTop(settings.position.top);
     form_->setLeft(settings.position.left);
@@ -115,15 +115,25 @@ void TForm3::FormCreate() {
   SetHotKey2();
 }
 
-void TForm3::ExecReset() { stopwatch_.reset(); }
+void TForm3::ExecReset() {
+  stopwatch_.reset();
+}
 
-void TForm3::btnSTAClick() { stopwatch_.start(); }
+void TForm3::btnSTAClick() {
+  stopwatch_.start();
+}
 
-void TForm3::Timer1Timer() { stopwatch_.tick(); }
+void TForm3::Timer1Timer() {
+  stopwatch_.tick();
+}
 
-void TForm3::btnENDClick() { stopwatch_.stop(); }
+void TForm3::btnENDClick() {
+  stopwatch_.stop();
+}
 
-void TForm3::btnRESETClick() { ExecReset(); }
+void TForm3::btnRESETClick() {
+  ExecReset();
+}
 
 void TForm3::btnCOPYClick() {
   const core::TDateTime now = core::dateTimeFromLocal(app_.localClock().now());
@@ -150,9 +160,13 @@ void TForm3::btnSTAMouseDown(ui::MouseButton button) {
   SetHotKey2();
 }
 
-void TForm3::SetHotKey2() { hotKey_.SetHotKey2(int_cb_Key2, int_cb_KeyAdd2); }
+void TForm3::SetHotKey2() {
+  hotKey_.SetHotKey2(int_cb_Key2, int_cb_KeyAdd2);
+}
 
-void TForm3::FormDestroy() { hotKey_.release(); }
+void TForm3::FormDestroy() {
+  hotKey_.release();
+}
 
 void TForm3::WMHotKey(std::int64_t id) {
   if (!hotKey_.matches(id)) {
@@ -165,13 +179,21 @@ void TForm3::WMHotKey(std::int64_t id) {
   }
 }
 
-std::string TForm3::displayText() const { return lblTIME.text(); }
+std::string TForm3::displayText() const {
+  return lblTIME.text();
+}
 
-void TForm3::setDisplayText(const std::string& text) { lblTIME.setText(text); }
+void TForm3::setDisplayText(const std::string& text) {
+  lblTIME.setText(text);
+}
 
-bool TForm3::timerEnabled() const { return Timer1.enabled(); }
+bool TForm3::timerEnabled() const {
+  return Timer1.enabled();
+}
 
-void TForm3::setTimerEnabled(bool enabled) { Timer1.setEnabled(enabled); }
+void TForm3::setTimerEnabled(bool enabled) {
+  Timer1.setEnabled(enabled);
+}
 
 void TForm3::showAvailability(const core::Availability& availability) {
   const auto show = [](ui::GlassButton& button, bool available) {
@@ -184,14 +206,20 @@ void TForm3::showAvailability(const core::Availability& availability) {
   show(btnRESET, availability.reset);
 }
 
-std::uint16_t TForm3::GlobalAddAtom(std::string_view name) { return app_.globalAddAtom(name); }
+std::uint16_t TForm3::GlobalAddAtom(std::string_view name) {
+  return app_.globalAddAtom(name);
+}
 
-void TForm3::GlobalDeleteAtom(std::uint16_t atom) { app_.globalDeleteAtom(atom); }
+void TForm3::GlobalDeleteAtom(std::uint16_t atom) {
+  app_.globalDeleteAtom(atom);
+}
 
 void TForm3::RegisterHotKey(std::int32_t id, unsigned modifiers, unsigned virtualKey) {
   form_->registerHotKey(id, modifiers, virtualKey);
 }
 
-void TForm3::UnregisterHotKey(std::int32_t id) { form_->unregisterHotKey(id); }
+void TForm3::UnregisterHotKey(std::int32_t id) {
+  form_->unregisterHotKey(id);
+}
 
 }  // namespace hayamiru

@@ -1,6 +1,7 @@
 #include "hayamiru/core/hotkey_tables.h"
 
 #include <array>
+#include <cstddef>
 
 namespace hayamiru::core {
 

@@ -16,7 +16,9 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // Blanks are every character up to U+0020, control characters included; wider blanks such as
 // U+3000 are text. Bytes of multi-byte characters are all above 0x7F, so bytes can be tested.
-bool isBlank(char c) { return static_cast<unsigned char>(c) <= 0x20; }
+bool isBlank(char c) {
+  return static_cast<unsigned char>(c) <= 0x20;
+}
 
 std::string_view trimBlanks(std::string_view text) {
   while (!text.empty() && isBlank(text.front())) {

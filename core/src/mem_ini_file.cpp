@@ -25,10 +25,9 @@ auto findByName(Range& range, std::string_view name, const CaseMapping& caseMapp
 
 template <typename Document>
 auto findSection(Document& document, std::string_view name, const CaseMapping& caseMapping) {
-  return findByName(document.sections, name, caseMapping,
-                    [](const IniSection& section) -> std::optional<std::string_view> {
-                      return section.name;
-                    });
+  return findByName(
+      document.sections, name, caseMapping,
+      [](const IniSection& section) -> std::optional<std::string_view> { return section.name; });
 }
 
 template <typename Section>
@@ -83,6 +82,8 @@ void TMemIniFile::WriteString(std::string_view Section, std::string_view Ident,
   }
 }
 
-void TMemIniFile::UpdateFile() { files_.replaceAll(FileName(), layoutIniBytes(document_)); }
+void TMemIniFile::UpdateFile() {
+  files_.replaceAll(FileName(), layoutIniBytes(document_));
+}
 
 }  // namespace hayamiru::core

@@ -54,24 +54,24 @@ void FakeTimer::fire() {
   }
 }
 
-ui::Label& FakeForm::addLabel(const ui::LabelSpec& spec) {
-  return *labels.emplace_back(std::make_unique<FakeLabel>(spec, log_));
+ui::Label& FakeForm::addLabel(const ui::LabelSpec& controlSpec) {
+  return *labels.emplace_back(std::make_unique<FakeLabel>(controlSpec, log_));
 }
 
-ui::Edit& FakeForm::addEdit(const ui::EditSpec& spec) {
-  return *edits.emplace_back(std::make_unique<FakeEdit>(spec));
+ui::Edit& FakeForm::addEdit(const ui::EditSpec& controlSpec) {
+  return *edits.emplace_back(std::make_unique<FakeEdit>(controlSpec));
 }
 
-ui::ComboBox& FakeForm::addComboBox(const ui::ComboBoxSpec& spec) {
-  return *lists.emplace_back(std::make_unique<FakeComboBox>(spec, app_));
+ui::ComboBox& FakeForm::addComboBox(const ui::ComboBoxSpec& controlSpec) {
+  return *lists.emplace_back(std::make_unique<FakeComboBox>(controlSpec, app_));
 }
 
-ui::Memo& FakeForm::addMemo(const ui::MemoSpec& spec) {
-  return *memos.emplace_back(std::make_unique<FakeMemo>(spec));
+ui::Memo& FakeForm::addMemo(const ui::MemoSpec& controlSpec) {
+  return *memos.emplace_back(std::make_unique<FakeMemo>(controlSpec));
 }
 
-ui::GlassButton& FakeForm::addGlassButton(const ui::GlassButtonSpec& spec) {
-  return *buttons.emplace_back(std::make_unique<FakeGlassButton>(spec, app_, log_));
+ui::GlassButton& FakeForm::addGlassButton(const ui::GlassButtonSpec& controlSpec) {
+  return *buttons.emplace_back(std::make_unique<FakeGlassButton>(controlSpec, app_, log_));
 }
 
 ui::Timer& FakeForm::addTimer(int intervalMilliseconds) {

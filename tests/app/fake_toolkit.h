@@ -24,7 +24,7 @@ using CallLog = std::vector<std::string>;
 
 class FakeLabel : public ui::Label {
  public:
-  FakeLabel(const ui::LabelSpec& spec, CallLog& log) : spec(spec), text_(spec.text), log_(log) {}
+  FakeLabel(const ui::LabelSpec& given, CallLog& log) : spec(given), text_(given.text), log_(log) {}
   std::string text() const override { return text_; }
   void setText(const std::string& text) override;
   ui::Rect bounds() const override { return spec.bounds; }
@@ -37,7 +37,7 @@ class FakeLabel : public ui::Label {
 
 class FakeEdit : public ui::Edit {
  public:
-  explicit FakeEdit(const ui::EditSpec& spec) : spec(spec), text_(spec.text) {}
+  explicit FakeEdit(const ui::EditSpec& given) : spec(given), text_(given.text) {}
   std::string text() const override { return text_; }
   void setText(const std::string& text) override { text_ = text; }
   ui::EditSpec spec;
@@ -48,7 +48,7 @@ class FakeEdit : public ui::Edit {
 
 class FakeComboBox : public ui::ComboBox {
  public:
-  FakeComboBox(const ui::ComboBoxSpec& spec, FakeApplication& app) : spec(spec), app_(app) {}
+  FakeComboBox(const ui::ComboBoxSpec& given, FakeApplication& app) : spec(given), app_(app) {}
   void clear() override;
   void addItem(const std::string& text) override { items_.push_back(text); }
   int itemCount() const override { return static_cast<int>(items_.size()); }
@@ -68,7 +68,7 @@ class FakeComboBox : public ui::ComboBox {
 
 class FakeMemo : public ui::Memo {
  public:
-  explicit FakeMemo(const ui::MemoSpec& spec) : spec(spec) {}
+  explicit FakeMemo(const ui::MemoSpec& given) : spec(given) {}
   void clear() override { text_.clear(); }
   void addLine(const std::string& text) override { text_ += text + "\r\n"; }
   std::string text() const override { return text_; }
@@ -80,8 +80,8 @@ class FakeMemo : public ui::Memo {
 
 class FakeGlassButton : public ui::GlassButton {
  public:
-  FakeGlassButton(const ui::GlassButtonSpec& spec, FakeApplication& app, CallLog& log)
-      : spec(spec), caption_(spec.caption), bold_(spec.font.bold), app_(app), log_(log) {}
+  FakeGlassButton(const ui::GlassButtonSpec& given, FakeApplication& app, CallLog& log)
+      : spec(given), caption_(given.caption), bold_(given.font.bold), app_(app), log_(log) {}
   std::string caption() const override { return caption_; }
   void setCaption(const std::string& caption) override { caption_ = caption; }
   bool enabled() const override { return enabled_; }
@@ -105,8 +105,8 @@ class FakeGlassButton : public ui::GlassButton {
 
 class FakeTimer : public ui::Timer {
  public:
-  FakeTimer(int interval, FakeApplication& app, CallLog& log)
-      : interval(interval), app_(app), log_(log) {}
+  FakeTimer(int period, FakeApplication& app, CallLog& log)
+      : interval(period), app_(app), log_(log) {}
   bool enabled() const override { return enabled_; }
   void setEnabled(bool enabled) override;
   // One period has passed.
@@ -122,15 +122,19 @@ class FakeTimer : public ui::Timer {
 
 class FakeForm : public ui::Form {
  public:
-  FakeForm(const ui::FormSpec& spec, FakeApplication& app, CallLog& log)
-      : spec(spec), top_(spec.top), left_(spec.left), stayOnTop_(spec.stayOnTop), app_(app),
+  FakeForm(const ui::FormSpec& given, FakeApplication& app, CallLog& log)
+      : spec(given),
+        top_(given.top),
+        left_(given.left),
+        stayOnTop_(given.stayOnTop),
+        app_(app),
         log_(log) {}
 
-  ui::Label& addLabel(const ui::LabelSpec& spec) override;
-  ui::Edit& addEdit(const ui::EditSpec& spec) override;
-  ui::ComboBox& addComboBox(const ui::ComboBoxSpec& spec) override;
-  ui::Memo& addMemo(const ui::MemoSpec& spec) override;
-  ui::GlassButton& addGlassButton(const ui::GlassButtonSpec& spec) override;
+  ui::Label& addLabel(const ui::LabelSpec& controlSpec) override;
+  ui::Edit& addEdit(const ui::EditSpec& controlSpec) override;
+  ui::ComboBox& addComboBox(const ui::ComboBoxSpec& controlSpec) override;
+  ui::Memo& addMemo(const ui::MemoSpec& controlSpec) override;
+  ui::GlassButton& addGlassButton(const ui::GlassButtonSpec& controlSpec) override;
   ui::Timer& addTimer(int intervalMilliseconds) override;
 
   std::string caption() const override { return spec.caption; }

@@ -8,7 +8,8 @@
 namespace hayamiru::ui {
 
 // "Hayamiru.exe" in any folder gives "Hayamiru"; "HAYAMIRU.EXE" gives "Hayamiru".
-std::string applicationTitleFor(std::string_view executablePath, const core::CaseMapping& caseMapping);
+std::string applicationTitleFor(std::string_view executablePath,
+                                const core::CaseMapping& caseMapping);
 
 // The message as the error display shows it: a "." added when the last character's code is
 // above that of ".".

@@ -1,0 +1,82 @@
+#include "hayamiru/core/hotkey_dialog_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace hayamiru::core {
+namespace {
+
+TEST(ExecutableBaseName, DropsFolderAndEverythingFromTheLastDot) {
+  const struct {
+    const char* path;
+    const char* expected;
+  } cases[] = {
+      {"C:\\Program Files\\Hayamiru\\Hayamiru.exe", "Hayamiru"},
+      {"/opt/hayamiru/bin/hayamiru", "hayamiru"},
+      {"C:\\tools.v2\\stopwatch", "stopwatch"},
+      {"C:\\tools/mixed\\Hayamiru.EXE", "Hayamiru"},
+      {"D:/x\\y/ハヤミル.1.40.exe", "ハヤミル.1.40"},
+      {"Hayamiru.exe", "Hayamiru"},
+      {"name.", "name"},
+      {".exe", ""},
+      {"C:\\folder\\", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(executableBaseName(c.path), c.expected);
+  }
+}
+
+TEST(HotKeyInstructionText, PiecesJoinedWithCrLf) {
+  EXPECT_EQ(hotKeyInstructionText("C:\\Tools\\Hayamiru.exe"),
+            "キーでスタート/ストップを操作したい場合は、このアプリを「管理者として実行」する必要が"
+            "あります。\r\n\r\n"
+            "「Hayamiru」を右クリックして[プロパティ]を開き、[互換性]のページにて"
+            "[管理者としてこのプログラムを実行する]にチェックを付けて[OK]してください。\r\n\r\n"
+            "これで管理者として実行されるようになります。\r\n"
+            "お手数ですがよろしくお願いします。");
+}
+
+TEST(HotKeyInstructionText, SixLinesAndTheThirdOpensWithTheBracketedName) {
+  const std::string text = hotKeyInstructionText("/home/user/ハヤミル.exe");
+  std::vector<std::string> lines;
+  std::size_t begin = 0;
+  for (std::size_t end; (end = text.find("\r\n", begin)) != std::string::npos; begin = end + 2) {
+    lines.push_back(text.substr(begin, end - begin));
+  }
+  lines.push_back(text.substr(begin));
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_EQ(lines[1], "");
+  EXPECT_EQ(lines[2].rfind("「ハヤミル」を右クリック", 0), 0u) << lines[2];
+  EXPECT_EQ(lines[3], "");
+  EXPECT_EQ(lines[5], "お手数ですがよろしくお願いします。");
+  // No bare line feed or carriage return hides in the pieces.
+  for (const std::string& line : lines) {
+    EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << line;
+  }
+}
+
+TEST(SelectionForStoredIndex, OnlyIndexesOfItemsSelect) {
+  constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+  constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+  const struct {
+    std::int32_t stored;
+    int count;
+    std::int32_t expected;
+  } cases[] = {
+      {0, 4, 0},   {3, 4, 3},    {4, 4, -1},   {7, 4, -1},    {-1, 4, -1}, {kMin, 4, -1},
+      {28, 29, 28}, {29, 29, -1}, {40, 29, -1}, {kMax, 29, -1}, {0, 0, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.stored << " of " << c.count);
+    EXPECT_EQ(selectionForStoredIndex(c.stored, c.count), c.expected);
+  }
+}
+
+}  // namespace
+}  // namespace hayamiru::core

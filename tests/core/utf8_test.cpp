@@ -1,0 +1,83 @@
+#include "hayamiru/core/utf8.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace hayamiru::core {
+namespace {
+
+TEST(Utf8, DecodesEveryBoundaryOfTheWellFormedRanges) {
+  const struct {
+    std::string_view bytes;
+    char32_t codePoint;
+  } cases[] = {
+      {std::string_view("\0", 1), 0},
+      {"\x7F", 0x7F},
+      {"\xC2\x80", 0x80},
+      {"\xDF\xBF", 0x7FF},
+      {"\xE0\xA0\x80", 0x800},
+      {"\xED\x9F\xBF", 0xD7FF},
+      {"\xEE\x80\x80", 0xE000},
+      {"\xEF\xBF\xBF", 0xFFFF},
+      {"\xF0\x90\x80\x80", 0x10000},
+      {"\xF4\x8F\xBF\xBF", 0x10FFFF},
+      {"名", 0x540D},
+  };
+  for (const auto& c : cases) {
+    const Utf8Step step = decodeUtf8(c.bytes);
+    EXPECT_TRUE(step.valid) << std::hex << static_cast<std::uint32_t>(c.codePoint);
+    EXPECT_EQ(step.codePoint, c.codePoint);
+    EXPECT_EQ(step.length, c.bytes.size());
+
+    std::string encoded;
+    appendUtf8(encoded, c.codePoint);
+    EXPECT_EQ(encoded, c.bytes) << std::hex << static_cast<std::uint32_t>(c.codePoint);
+  }
+}
+
+TEST(Utf8, RejectsEverySequenceThatIsNotWellFormed) {
+  const struct {
+    const char* what;
+    std::string_view bytes;
+  } cases[] = {
+      {"overlong two-byte", "\xC0\xAF"},
+      {"overlong two-byte, highest", "\xC1\xBF"},
+      {"overlong three-byte", "\xE0\x9F\xBF"},
+      {"overlong four-byte", "\xF0\x8F\xBF\xBF"},
+      {"first surrogate", "\xED\xA0\x80"},
+      {"last surrogate", "\xED\xBF\xBF"},
+      {"above U+10FFFF", "\xF4\x90\x80\x80"},
+      {"lead byte F5", "\xF5\x80\x80\x80"},
+      {"byte FF", "\xFF"},
+      {"stray continuation", "\x80"},
+      {"stray continuation after ASCII", "a\xBF"},
+      {"truncated at the end", "ok\xE3\x81"},
+      {"truncated before ASCII",
+       "\xE3\x81"
+       "a"},
+      {"truncated four-byte", "\xF0\x9F\x98"},
+      {"lone lead byte", "\xC2"},
+      {"UTF-16 byte-order mark", "\xFF\xFE[\0"},
+      {"Shift-JIS 名無し", "\x96\xBC\x96\xB3\x82\xB5"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_FALSE(isWellFormedUtf8(c.bytes)) << c.what;
+  }
+  EXPECT_TRUE(isWellFormedUtf8("[System]\r\nNAME=名無しさんチーム\r\n😀"));
+  EXPECT_TRUE(isWellFormedUtf8(""));
+}
+
+TEST(Utf8, InvalidByteIsOneStepLong) {
+  // Callers that pass bad bytes through unchanged advance one byte at a time.
+  const Utf8Step step = decodeUtf8(
+      "\xE3\x81"
+      "a");
+  EXPECT_FALSE(step.valid);
+  EXPECT_EQ(step.length, 1u);
+}
+
+}  // namespace
+}  // namespace hayamiru::core

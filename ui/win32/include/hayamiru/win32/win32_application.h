@@ -1,0 +1,14 @@
+#pragma once
+
+#include <memory>
+
+#include "hayamiru/ui/application.h"
+
+namespace hayamiru::win32 {
+
+// The toolkit on Win32: real top-level and child windows, the thread's message loop and the
+// system's own services. Call once, on the thread that will run the message loop, before any
+// window exists; keep the result alive until every form it created has been destroyed.
+std::unique_ptr<ui::Application> createApplication();
+
+}  // namespace hayamiru::win32

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "hayamiru/ui/application.h"
+#include "win32_case_mapping.h"
+#include "win32_clocks.h"
+#include "win32_file_access.h"
+#include "win32_regional_settings.h"
+
+namespace hayamiru::win32 {
+
+class Win32Form;
+
+class Win32Application final : public ui::Application {
+ public:
+  Win32Application();
+  ~Win32Application() override;
+  Win32Application(const Win32Application&) = delete;
+  Win32Application& operator=(const Win32Application&) = delete;
+
+  std::unique_ptr<ui::Form> createForm(const ui::FormSpec& spec, ui::Form* owner) override;
+  void run(ui::Form& mainForm) override;
+  void showModal(ui::Form& form) override;
+  void showErrorBox(const std::string& title, const std::string& text) override;
+
+  core::MonotonicClock& monotonicClock() override { return monotonicClock_; }
+  core::LocalClock& localClock() override { return localClock_; }
+  core::FileAccess& fileAccess() override { return fileAccess_; }
+  const core::CaseMapping& caseMapping() const override { return caseMapping_; }
+  const core::RegionalSettings& regionalSettings() const override { return regionalSettings_; }
+
+  std::string executablePath() const override;
+  ui::WorkArea workArea() const override;
+  void setClipboardText(const std::string& text) override;
+  std::uint16_t globalAddAtom(std::string_view name) override;
+  void globalDeleteAtom(std::uint16_t atom) override;
+
+  // What the forms tell the application.
+  HINSTANCE instance() const { return instance_; }
+  void formCreated(Win32Form& form);
+  void formDestroyed(Win32Form& form);
+  bool isMainForm(const Win32Form& form) const { return &form == mainForm_; }
+  Win32Form* mainForm() const { return mainForm_; }
+  // The main window has closed: the loop ends after the message being handled.
+  void terminate();
+  // The user's logon is ending: the loop ends without asking any window.
+  void endSession();
+  // The system announced a change of its settings.
+  void settingsChanged();
+
+ private:
+  // Hands one message to its window, letting a form's dialog navigation (Tab between its
+  // tab stops, keys for a focused button) see keyboard input first.
+  void dispatch(MSG& message);
+  Win32Form* formOf(HWND window) const;
+  // Disables every enabled, visible form but `except`; returns what it disabled.
+  std::vector<HWND> disableOtherForms(const Win32Form* except);
+
+  HINSTANCE instance_;
+  HWND messageWindow_ = nullptr;  // owns the clipboard while we write it
+  std::vector<Win32Form*> forms_;
+  Win32Form* mainForm_ = nullptr;
+  bool terminating_ = false;
+
+  Win32MonotonicClock monotonicClock_;
+  Win32LocalClock localClock_;
+  Win32FileAccess fileAccess_;
+  Win32CaseMapping caseMapping_;
+  Win32RegionalSettings regionalSettings_;
+};
+
+}  // namespace hayamiru::win32

@@ -1,0 +1,182 @@
+#pragma once
+
+// The child windows of a form, one class per kind of control. Each hides its window messages
+// in its own source file; the form only routes the notifications a control sends to it.
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+#include "hayamiru/ui/controls.h"
+#include "hayamiru/ui/form.h"
+#include "win32_font.h"
+
+namespace hayamiru::win32 {
+
+class Win32Application;
+
+// The hint pop-up of one form.
+class Tooltip {
+ public:
+  explicit Tooltip(HWND owner);
+  ~Tooltip();
+  Tooltip(const Tooltip&) = delete;
+  Tooltip& operator=(const Tooltip&) = delete;
+
+  // Shows `text` while the mouse rests on `control`, enabled or not.
+  void addHint(HWND control, const std::wstring& text);
+
+ private:
+  HWND owner_;
+  HWND window_ = nullptr;
+};
+
+// What a control needs from the form it lives on.
+class ControlHost {
+ public:
+  virtual HWND handle() const = 0;
+  virtual Win32Application& application() const = 0;
+  virtual int nextControlId() = 0;
+  virtual Tooltip& tooltip() = 0;
+
+ protected:
+  ~ControlHost() = default;
+};
+
+// A control's window, as its form sees it.
+class ChildWindow {
+ public:
+  virtual ~ChildWindow() = default;
+  ChildWindow(const ChildWindow&) = delete;
+  ChildWindow& operator=(const ChildWindow&) = delete;
+
+  HWND handle() const { return handle_; }
+
+  // A notification code the control sent to its form with WM_COMMAND.
+  virtual void notify(WORD code) { (void)code; }
+  // The brush for the control's background (WM_CTLCOLOR...), null for the system's default.
+  virtual HBRUSH background(HDC dc) {
+    (void)dc;
+    return nullptr;
+  }
+
+ protected:
+  ChildWindow() = default;
+  // Creates a standard control of `className` on the host's window.
+  void create(ControlHost& host, const wchar_t* className, DWORD style, DWORD exStyle,
+              const ui::Rect& bounds, const std::string& text);
+  void setHandle(HWND handle) { handle_ = handle; }
+
+ private:
+  HWND handle_ = nullptr;
+};
+
+class Win32Label final : public ui::Label, public ChildWindow {
+ public:
+  Win32Label(ControlHost& host, const ui::LabelSpec& spec);
+  std::string text() const override;
+  void setText(const std::string& text) override;
+  ui::Rect bounds() const override;
+
+ private:
+  void fitToText();
+
+  FontHandle font_;
+  bool autoSize_;
+  bool rightJustify_;
+};
+
+class Win32Edit final : public ui::Edit, public ChildWindow {
+ public:
+  Win32Edit(ControlHost& host, const ui::EditSpec& spec);
+  std::string text() const override;
+  void setText(const std::string& text) override;
+
+ private:
+  FontHandle font_;
+};
+
+class Win32ComboBox final : public ui::ComboBox, public ChildWindow {
+ public:
+  Win32ComboBox(ControlHost& host, const ui::ComboBoxSpec& spec);
+  void clear() override;
+  void addItem(const std::string& text) override;
+  int itemCount() const override;
+  std::string itemText(int index) const override;
+  int itemIndex() const override;
+  void setItemIndex(int index) override;
+
+  void notify(WORD code) override;
+
+ private:
+  Win32Application& application_;
+  FontHandle font_;
+};
+
+class Win32Memo final : public ui::Memo, public ChildWindow {
+ public:
+  Win32Memo(ControlHost& host, const ui::MemoSpec& spec);
+  void clear() override;
+  void addLine(const std::string& text) override;
+  std::string text() const override;
+
+  HBRUSH background(HDC dc) override;
+
+ private:
+  FontHandle font_;
+};
+
+class Win32GlassButton final : public ui::GlassButton, public ChildWindow {
+ public:
+  Win32GlassButton(ControlHost& host, const ui::GlassButtonSpec& spec);
+  ~Win32GlassButton() override;
+  std::string caption() const override;
+  void setCaption(const std::string& caption) override;
+  bool enabled() const override;
+  void setEnabled(bool enabled) override;
+  bool bold() const override;
+  void setBold(bool bold) override;
+
+  static void registerWindowClass(HINSTANCE instance);
+
+ private:
+  static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  void paint(HDC target);
+  void press(ui::MouseButton button);
+  void release();
+  void click();
+  bool cursorInside() const;
+  void setPressedLook(bool pressed);
+
+  Win32Application& application_;
+  ui::GlassButtonSpec spec_;
+  FontHandle font_;
+  bool tracking_ = false;  // the left button went down here and the mouse is captured
+  bool pressedLook_ = false;
+};
+
+class Win32Timer final : public ui::Timer {
+ public:
+  Win32Timer(ControlHost& host, int intervalMilliseconds, UINT_PTR id);
+  ~Win32Timer() override;
+  Win32Timer(const Win32Timer&) = delete;
+  Win32Timer& operator=(const Win32Timer&) = delete;
+
+  bool enabled() const override { return enabled_; }
+  void setEnabled(bool enabled) override;
+
+  UINT_PTR id() const { return id_; }
+  // A WM_TIMER of this timer arrived at the form.
+  void elapse();
+
+ private:
+  HWND window_;
+  Win32Application& application_;
+  UINT interval_;
+  UINT_PTR id_;
+  bool enabled_ = false;
+};
+
+}  // namespace hayamiru::win32
