@@ -53,7 +53,9 @@ teardown() {
   local status=$?
   set +e
   if ((server_started)); then
-    wineserver -k >/dev/null 2>&1
+    # SIGTERM: the server saves the registry and quits at once (plain -k polls for seconds);
+    # the Wine processes still attached lose their server and end with it.
+    wineserver -k15 >/dev/null 2>&1
     wineserver -w >/dev/null 2>&1
   fi
   if [[ -n "$openbox_pid" ]]; then
@@ -130,22 +132,6 @@ if [[ ! -f "$ready_mark" ]]; then
   mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
   cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
   wineboot -i >/dev/null 2>&1 </dev/null
-  wineserver -w
-fi
-
-# --- Wine server -------------------------------------------------------------------------
-# Persistent, and started with no pipe attached (a server holding the caller's pipe delays it).
-set +e
-wineserver -p >/dev/null 2>&1 </dev/null
-rc=$?
-set -e
-if ((rc != 0 && rc != 2)); then
-  log "wineserver failed to start ($rc)"
-  exit 1
-fi
-server_started=1
-
-if [[ ! -f "$ready_mark" ]]; then
   # Japanese faces the programs ask for, and which Wine does not have, drawn with IPAexGothic.
   reg_file="$WINEPREFIX/hayamiru-session.reg"
   {
@@ -159,8 +145,23 @@ if [[ ! -f "$ready_mark" ]]; then
     printf '"ShowCrashDialog"=dword:00000000\r\n'
   } >"$reg_file"
   wine regedit /S "Z:${reg_file//\//\\}" >/dev/null 2>&1 </dev/null
+  # SIGTERM makes the server save the registry and exit at once.
+  wineserver -k15 >/dev/null 2>&1 || true
+  wineserver -w
   touch "$ready_mark"
 fi
+
+# --- Wine server -------------------------------------------------------------------------
+# Persistent, and started with no pipe attached (a server holding the caller's pipe delays it).
+set +e
+wineserver -p >/dev/null 2>&1 </dev/null
+rc=$?
+set -e
+if ((rc != 0 && rc != 2)); then
+  log "wineserver failed to start ($rc)"
+  exit 1
+fi
+server_started=1
 
 # The window manager must be up before the first window maps.
 for ((i = 0; i < 100; i++)); do

@@ -175,7 +175,7 @@ TEST_F(StopwatchTest, SeparatorChangeTakesEffectAtTheNextTick) {
 
 std::string clockText(std::int64_t milliseconds) {
   const std::int64_t t = milliseconds % (24 * kHour);
-  char text[16];
+  char text[48];
   std::snprintf(text, sizeof text, "%02d:%02d:%02d.%03d", static_cast<int>(t / kHour),
                 static_cast<int>(t / kMinute % 60), static_cast<int>(t / 1000 % 60),
                 static_cast<int>(t % 1000));

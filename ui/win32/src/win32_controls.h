@@ -147,7 +147,7 @@ class Win32GlassButton final : public ui::GlassButton, public ChildWindow {
   void press(ui::MouseButton button);
   void release();
   void click();
-  bool cursorInside() const;
+  bool inside(LPARAM position) const;
   void setPressedLook(bool pressed);
 
   Win32Application& application_;

@@ -1,0 +1,20 @@
+#include <stdexcept>
+
+#include "win32_controls.h"
+#include "win32_text.h"
+
+namespace hayamiru::win32 {
+
+void ChildWindow::create(ControlHost& host, const wchar_t* className, DWORD style, DWORD exStyle,
+                         const ui::Rect& bounds, const std::string& text) {
+  const int id = host.nextControlId();
+  handle_ = CreateWindowExW(exStyle, className, toWide(text).c_str(), WS_CHILD | WS_VISIBLE | style,
+                            bounds.left, bounds.top, bounds.width, bounds.height, host.handle(),
+                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                            GetModuleHandleW(nullptr), nullptr);
+  if (handle_ == nullptr) {
+    throw std::runtime_error("cannot create a control window: " + systemErrorText(GetLastError()));
+  }
+}
+
+}  // namespace hayamiru::win32

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <vector>
+
+#include "hayamiru/ui/form.h"
+#include "win32_controls.h"
+#include "win32_font.h"
+
+namespace hayamiru::win32 {
+
+class Win32Application;
+
+// A top-level window with its controls. The window exists, hidden, from construction on, so
+// hot keys and timers can be bound to it before it is first shown.
+class Win32Form final : public ui::Form, public ControlHost {
+ public:
+  Win32Form(Win32Application& application, const ui::FormSpec& spec, Win32Form* owner);
+  ~Win32Form() override;
+  Win32Form(const Win32Form&) = delete;
+  Win32Form& operator=(const Win32Form&) = delete;
+
+  ui::Label& addLabel(const ui::LabelSpec& spec) override;
+  ui::Edit& addEdit(const ui::EditSpec& spec) override;
+  ui::ComboBox& addComboBox(const ui::ComboBoxSpec& spec) override;
+  ui::Memo& addMemo(const ui::MemoSpec& spec) override;
+  ui::GlassButton& addGlassButton(const ui::GlassButtonSpec& spec) override;
+  ui::Timer& addTimer(int intervalMilliseconds) override;
+
+  std::string caption() const override;
+  int top() const override;
+  int left() const override;
+  void setTop(int top) override;
+  void setLeft(int left) override;
+  int width() const override;
+  int height() const override;
+  bool stayOnTop() const override { return stayOnTop_; }
+  void setStayOnTop(bool stayOnTop) override;
+  bool visible() const override;
+  void show() override;
+  void hide() override;
+  void registerHotKey(std::int32_t id, unsigned modifiers, unsigned virtualKey) override;
+  void unregisterHotKey(std::int32_t id) override;
+
+  HWND handle() const override { return handle_; }
+  Win32Application& application() const override { return application_; }
+  int nextControlId() override { return nextControlId_++; }
+  Tooltip& tooltip() override;
+
+  // Shows the window with a ShowWindow command; the first showing also places it.
+  void showWith(int showCommand);
+  // Whether the window is being shown modally: its close then ends the modal loop.
+  bool modal() const { return modal_; }
+  void setModal(bool modal) { modal_ = modal; }
+
+  static void registerWindowClass(HINSTANCE instance);
+
+ private:
+  static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  void close();
+  void activated();
+  void placeForFirstShowing();
+  ChildWindow* childOf(HWND window) const;
+  // The outer rectangle, or for a minimised window the one it is restored to.
+  RECT outerRect() const;
+  void moveTo(int left, int top);
+
+  template <class Control, class Spec>
+  Control& adopt(const Spec& spec) {
+    auto control = std::make_unique<Control>(*this, spec);
+    Control& added = *control;
+    children_.push_back(std::move(control));
+    return added;
+  }
+
+  Win32Application& application_;
+  Win32Form* owner_;
+  ui::FormPlacement placement_;
+  HWND handle_ = nullptr;
+  FontHandle font_;
+  bool stayOnTop_;
+  bool shownBefore_ = false;
+  bool modal_ = false;
+  HWND lastFocus_ = nullptr;
+  int nextControlId_ = 100;
+  UINT_PTR nextTimerId_ = 1;
+  std::vector<std::unique_ptr<ChildWindow>> children_;
+  std::vector<std::unique_ptr<Win32Timer>> timers_;
+  std::unique_ptr<Tooltip> tooltip_;
+};
+
+}  // namespace hayamiru::win32

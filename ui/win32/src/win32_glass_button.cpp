@@ -1,0 +1,369 @@
+#include <span>
+#include <vector>
+
+#include "win32_application_impl.h"
+#include "win32_controls.h"
+#include "win32_glass_painter.h"
+#include "win32_text.h"
+
+namespace hayamiru::win32 {
+
+namespace {
+
+constexpr wchar_t kClassName[] = L"HayamiruGlassButton";
+
+ui::Rgb rgbFrom(COLORREF colour) {
+  return {GetRValue(colour), GetGValue(colour), GetBValue(colour)};
+}
+
+COLORREF colourRefFrom(ui::Rgb rgb) { return RGB(rgb.red, rgb.green, rgb.blue); }
+
+// The caption's lines, broken at CR LF (a bare LF counts as well).
+std::vector<std::wstring> captionLines(const std::wstring& caption) {
+  std::vector<std::wstring> lines;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = caption.find(L'\n', start);
+    std::wstring line = caption.substr(start, end == std::wstring::npos ? end : end - start);
+    if (!line.empty() && line.back() == L'\r') {
+      line.pop_back();
+    }
+    lines.push_back(std::move(line));
+    if (end == std::wstring::npos) {
+      return lines;
+    }
+    start = end + 1;
+  }
+}
+
+POINT pointFrom(LPARAM lParam) {
+  return {static_cast<short>(lParam & 0xFFFF), static_cast<short>((lParam >> 16) & 0xFFFF)};
+}
+
+// The key state of the button that the system reports as the left one, which with swapped
+// mouse buttons is the physical right one.
+bool leftButtonHeld() {
+  const int key = GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON;
+  return GetKeyState(key) < 0;
+}
+
+// An owned memory DC with a 32-bit top-down DIB selected into it.
+class PixelCanvas {
+ public:
+  PixelCanvas(HDC compatible, int width, int height) : width_(width), height_(height) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    dc_ = CreateCompatibleDC(compatible);
+    bitmap_ = CreateDIBSection(compatible, &info, DIB_RGB_COLORS, &bits_, nullptr, 0);
+    if (dc_ != nullptr && bitmap_ != nullptr) {
+      previous_ = SelectObject(dc_, bitmap_);
+    }
+  }
+  ~PixelCanvas() {
+    if (previous_ != nullptr) {
+      SelectObject(dc_, previous_);
+    }
+    if (bitmap_ != nullptr) {
+      DeleteObject(bitmap_);
+    }
+    if (dc_ != nullptr) {
+      DeleteDC(dc_);
+    }
+  }
+  PixelCanvas(const PixelCanvas&) = delete;
+  PixelCanvas& operator=(const PixelCanvas&) = delete;
+
+  bool valid() const { return previous_ != nullptr && bits_ != nullptr; }
+  HDC dc() const { return dc_; }
+  std::span<std::uint32_t> pixels() const {
+    return {static_cast<std::uint32_t*>(bits_),
+            static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_)};
+  }
+
+ private:
+  int width_;
+  int height_;
+  HDC dc_ = nullptr;
+  HBITMAP bitmap_ = nullptr;
+  HGDIOBJ previous_ = nullptr;
+  void* bits_ = nullptr;
+};
+
+}  // namespace
+
+void Win32GlassButton::registerWindowClass(HINSTANCE instance) {
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof windowClass;
+  // No CS_DBLCLKS: a quick second press is a press like any other, and clicks again.
+  windowClass.lpfnWndProc = windowProc;
+  windowClass.hInstance = instance;
+  windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
+  windowClass.lpszClassName = kClassName;
+  RegisterClassExW(&windowClass);
+}
+
+Win32GlassButton::Win32GlassButton(ControlHost& host, const ui::GlassButtonSpec& spec)
+    : application_(host.application()), spec_(spec), font_(spec.font) {
+  const int id = host.nextControlId();
+  CreateWindowExW(0, kClassName, toWide(spec.caption).c_str(),
+                  WS_CHILD | WS_VISIBLE | (spec.tabStop ? WS_TABSTOP : 0), spec.bounds.left,
+                  spec.bounds.top, spec.bounds.width, spec.bounds.height, host.handle(),
+                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr),
+                  this);
+  if (handle() == nullptr) {
+    throw std::runtime_error("cannot create a button window: " + systemErrorText(GetLastError()));
+  }
+  if (!spec.hint.empty()) {
+    host.tooltip().addHint(handle(), toWide(spec.hint));
+  }
+}
+
+Win32GlassButton::~Win32GlassButton() {
+  if (handle() != nullptr) {
+    SetWindowLongPtrW(handle(), GWLP_USERDATA, 0);
+  }
+}
+
+std::string Win32GlassButton::caption() const { return toUtf8(windowText(handle())); }
+
+void Win32GlassButton::setCaption(const std::string& caption) {
+  SetWindowTextW(handle(), toWide(caption).c_str());
+}
+
+bool Win32GlassButton::enabled() const { return IsWindowEnabled(handle()) != FALSE; }
+
+void Win32GlassButton::setEnabled(bool enabled) {
+  // A disabled window keeps no keyboard focus; the form takes it, so the window as a whole
+  // still has the keyboard.
+  if (!enabled && GetFocus() == handle()) {
+    SetFocus(GetParent(handle()));
+  }
+  EnableWindow(handle(), enabled ? TRUE : FALSE);
+}
+
+bool Win32GlassButton::bold() const { return spec_.font.bold; }
+
+void Win32GlassButton::setBold(bool bold) {
+  if (bold == spec_.font.bold) {
+    return;
+  }
+  spec_.font.bold = bold;
+  font_ = FontHandle(spec_.font);
+  InvalidateRect(handle(), nullptr, FALSE);
+}
+
+LRESULT CALLBACK Win32GlassButton::windowProc(HWND window, UINT message, WPARAM wParam,
+                                              LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* button =
+        static_cast<Win32GlassButton*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+    button->setHandle(window);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(button));
+  }
+  auto* button = reinterpret_cast<Win32GlassButton*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (button == nullptr) {
+    return DefWindowProcW(window, message, wParam, lParam);
+  }
+  if (message == WM_NCDESTROY) {
+    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+    button->setHandle(nullptr);
+    return DefWindowProcW(window, message, wParam, lParam);
+  }
+  try {
+    return button->handleMessage(message, wParam, lParam);
+  } catch (...) {
+    // Handlers run inside invoke; this is only for our own failures (memory, GDI).
+    button->application_.showException(std::current_exception());
+    return 0;
+  }
+}
+
+LRESULT Win32GlassButton::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_ERASEBKGND:
+      return 1;  // the painting covers every pixel
+    case WM_PAINT: {
+      PAINTSTRUCT paintStruct;
+      HDC dc = BeginPaint(handle(), &paintStruct);
+      paint(dc);
+      EndPaint(handle(), &paintStruct);
+      return 0;
+    }
+    case WM_PRINTCLIENT:
+      paint(reinterpret_cast<HDC>(wParam));
+      return 0;
+    case WM_SETTEXT: {
+      const LRESULT result = DefWindowProcW(handle(), message, wParam, lParam);
+      InvalidateRect(handle(), nullptr, FALSE);
+      return result;
+    }
+    case WM_ENABLE:
+      if (!wParam) {
+        release();
+      }
+      InvalidateRect(handle(), nullptr, FALSE);
+      return 0;
+    case WM_LBUTTONDOWN:
+      press(ui::MouseButton::Left);
+      return 0;
+    case WM_RBUTTONDOWN:
+      press(ui::MouseButton::Right);
+      return 0;
+    case WM_MBUTTONDOWN:
+      press(ui::MouseButton::Middle);
+      return 0;
+    case WM_MOUSEMOVE:
+      if (tracking_) {
+        setPressedLook(inside(lParam));
+      }
+      return 0;
+    case WM_LBUTTONUP:
+      if (tracking_) {
+        const bool released = inside(lParam);
+        release();
+        if (released) {
+          click();
+        }
+      }
+      return 0;
+    case WM_CAPTURECHANGED:
+      if (reinterpret_cast<HWND>(lParam) != handle()) {
+        tracking_ = false;
+        setPressedLook(false);
+      }
+      return 0;
+    case WM_CANCELMODE:
+      release();
+      return 0;
+    case WM_GETDLGCODE: {
+      // Enter and Space are ours while we have the focus; Tab and the rest stay with the
+      // form's dialog navigation.
+      const auto* queued = reinterpret_cast<const MSG*>(lParam);
+      if (queued != nullptr &&
+          (queued->message == WM_KEYDOWN || queued->message == WM_KEYUP ||
+           queued->message == WM_CHAR) &&
+          (queued->wParam == VK_RETURN || queued->wParam == VK_SPACE)) {
+        return DLGC_WANTMESSAGE;
+      }
+      return 0;
+    }
+    case WM_KEYDOWN:
+      // Enter clicks at once, Space on release, as push buttons do.
+      if (wParam == VK_RETURN && (lParam & (1 << 30)) == 0) {
+        click();
+      }
+      return 0;
+    case WM_KEYUP:
+      if (wParam == VK_SPACE) {
+        click();
+      }
+      return 0;
+    default:
+      return DefWindowProcW(handle(), message, wParam, lParam);
+  }
+}
+
+void Win32GlassButton::press(ui::MouseButton button) {
+  HWND self = handle();
+  if (!IsWindowEnabled(self)) {
+    return;
+  }
+  application_.invoke([&] {
+    if (onMouseDown) {
+      onMouseDown(button);
+    }
+  });
+  // The handler may have disabled us, or run a dialog in which the button was let go.
+  if (button != ui::MouseButton::Left || handle() != self || !IsWindowEnabled(self) ||
+      !leftButtonHeld()) {
+    return;
+  }
+  if (spec_.tabStop) {
+    SetFocus(self);
+  }
+  SetCapture(self);
+  tracking_ = true;
+  setPressedLook(true);
+}
+
+void Win32GlassButton::release() {
+  if (tracking_) {
+    tracking_ = false;
+    if (GetCapture() == handle()) {
+      ReleaseCapture();
+    }
+  }
+  setPressedLook(false);
+}
+
+void Win32GlassButton::click() {
+  application_.invoke([this] {
+    if (onClick) {
+      onClick();
+    }
+  });
+}
+
+bool Win32GlassButton::inside(LPARAM position) const {
+  RECT client{};
+  GetClientRect(handle(), &client);
+  return PtInRect(&client, pointFrom(position)) != FALSE;
+}
+
+void Win32GlassButton::setPressedLook(bool pressed) {
+  if (pressed != pressedLook_) {
+    pressedLook_ = pressed;
+    InvalidateRect(handle(), nullptr, FALSE);
+  }
+}
+
+void Win32GlassButton::paint(HDC target) {
+  RECT client{};
+  GetClientRect(handle(), &client);
+  const int width = client.right - client.left;
+  const int height = client.bottom - client.top;
+  if (width <= 0 || height <= 0) {
+    return;
+  }
+  // Drawn whole in memory and copied in one go, so the button never flickers.
+  PixelCanvas canvas(target, width, height);
+  if (!canvas.valid()) {
+    return;
+  }
+  const GlassLook look{rgbFrom(GetSysColor(COLOR_BTNFACE)),
+                       spec_.backColor,
+                       spec_.innerBorderColor,
+                       spec_.outerBorderColor,
+                       spec_.shineColor,
+                       spec_.glowColor,
+                       spec_.cornerRadius};
+  GdiFlush();
+  paintGlassFace(canvas.pixels(), width, height, look, pressedLook_);
+
+  HDC dc = canvas.dc();
+  const HGDIOBJ previousFont = SelectObject(dc, font_.get());
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, IsWindowEnabled(handle()) ? GetSysColor(COLOR_WINDOWTEXT)
+                                             : colourRefFrom(spec_.disabledCaptionColor));
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  const std::vector<std::wstring> lines = captionLines(windowText(handle()));
+  const int lineHeight = metrics.tmHeight;
+  const int top = (height - lineHeight * static_cast<int>(lines.size())) / 2;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    RECT line{0, top + lineHeight * static_cast<int>(i), width,
+              top + lineHeight * static_cast<int>(i + 1)};
+    DrawTextW(dc, lines[i].c_str(), static_cast<int>(lines[i].size()), &line,
+              DT_CENTER | DT_TOP | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
+  }
+  SelectObject(dc, previousFont);
+
+  BitBlt(target, 0, 0, width, height, dc, 0, 0, SRCCOPY);
+}
+
+}  // namespace hayamiru::win32

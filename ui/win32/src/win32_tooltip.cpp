@@ -1,0 +1,56 @@
+#include <commctrl.h>
+
+#include "win32_controls.h"
+
+namespace hayamiru::win32 {
+
+namespace {
+
+// The tool description that every version of the common controls accepts: version 5, which
+// answers when the program runs without our manifest, rejects the longer newer one.
+TOOLINFOW toolInfo() {
+  TOOLINFOW info{};
+  info.cbSize = TTTOOLINFOW_V2_SIZE;
+  return info;
+}
+
+}  // namespace
+
+Tooltip::Tooltip(HWND owner) : owner_(owner) {
+  window_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                            WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
+                            CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr,
+                            GetModuleHandleW(nullptr), nullptr);
+}
+
+Tooltip::~Tooltip() {
+  if (window_ != nullptr && IsWindow(window_)) {
+    DestroyWindow(window_);
+  }
+}
+
+void Tooltip::addHint(HWND control, const std::wstring& text) {
+  if (window_ == nullptr) {
+    return;
+  }
+  // The tool on the control itself sees the mouse while the control is enabled. A disabled
+  // control gets no mouse messages, they go to the form underneath, so a second tool covers
+  // the control's place on the form.
+  TOOLINFOW onControl = toolInfo();
+  onControl.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  onControl.hwnd = owner_;
+  onControl.uId = reinterpret_cast<UINT_PTR>(control);
+  onControl.lpszText = const_cast<wchar_t*>(text.c_str());
+  SendMessageW(window_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&onControl));
+
+  TOOLINFOW onForm = toolInfo();
+  onForm.uFlags = TTF_SUBCLASS;
+  onForm.hwnd = owner_;
+  onForm.uId = static_cast<UINT_PTR>(GetDlgCtrlID(control));
+  GetWindowRect(control, &onForm.rect);
+  MapWindowPoints(nullptr, owner_, reinterpret_cast<POINT*>(&onForm.rect), 2);
+  onForm.lpszText = const_cast<wchar_t*>(text.c_str());
+  SendMessageW(window_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&onForm));
+}
+
+}  // namespace hayamiru::win32
