@@ -86,7 +86,7 @@ void TForm4::FormCreate() {
     cb_Key2.setItemIndex(core::selectionForStoredIndex(stored.keyIndex, cb_Key2.itemCount()));
   }
   Memo1.clear();
-  Memo1.addLine(core::hotKeyInstructionText(app_.executablePath()));
+  Memo1.addLine(app_.hotKeyInstructionText());
 }
 
 void TForm4::cb_KeyAdd2Change() {

@@ -50,7 +50,9 @@ std::string executableBaseName(std::string_view executablePath) {
 std::string hotKeyInstructionText(std::string_view executablePath) {
   constexpr std::string_view kLineBreak = "\r\n";
   std::string text;
-  text += "キーでスタート/ストップを操作したい場合は、このアプリを「管理者として実行」する必要があります。";
+  text +=
+      "キーでスタート/"
+      "ストップを操作したい場合は、このアプリを「管理者として実行」する必要があります。";
   text += kLineBreak;
   text += kLineBreak;
   text += "「";

@@ -7,12 +7,12 @@ namespace hayamiru::core {
 
 namespace {
 
-constexpr Availability kResetAvailability{.start = true, .stop = false, .copy = false,
-                                          .reset = false};
-constexpr Availability kRunningAvailability{.start = false, .stop = true, .copy = false,
-                                            .reset = false};
-constexpr Availability kStoppedAvailability{.start = true, .stop = false, .copy = true,
-                                            .reset = true};
+constexpr Availability kResetAvailability{
+    .start = true, .stop = false, .copy = false, .reset = false};
+constexpr Availability kRunningAvailability{
+    .start = false, .stop = true, .copy = false, .reset = false};
+constexpr Availability kStoppedAvailability{
+    .start = true, .stop = false, .copy = true, .reset = true};
 
 }  // namespace
 

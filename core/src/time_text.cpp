@@ -23,9 +23,13 @@ ClockFields clockFieldsOf(std::int64_t milliseconds) {
   return {t / 3'600'000, (t / 60'000) % 60, (t % 60'000) / 1000, t % 1000};
 }
 
-bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool isAsciiLetter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
 
-char toLowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char toLowerAscii(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 void appendNumber(std::string& out, std::int64_t value, std::size_t minimumWidth) {
   if (value < 0) {
@@ -39,7 +43,9 @@ void appendNumber(std::string& out, std::int64_t value, std::size_t minimumWidth
   out += digits;
 }
 
-std::size_t oneOrTwo(std::size_t count) { return count >= 2 ? 2 : 1; }
+std::size_t oneOrTwo(std::size_t count) {
+  return count >= 2 ? 2 : 1;
+}
 
 }  // namespace
 

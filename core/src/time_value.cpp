@@ -48,8 +48,7 @@ TDateTime dateTimeFromLocal(const LocalDateTime& local) {
                                  std::int64_t{local.second} * 1000 + local.millisecond;
   // Before day 0 the time of day counts away from zero, so that the day is still the whole
   // part truncated toward zero and the time of day the magnitude of the fraction.
-  const std::int64_t total =
-      day * kMillisecondsPerDay + (day < 0 ? -timeOfDay : timeOfDay);
+  const std::int64_t total = day * kMillisecondsPerDay + (day < 0 ? -timeOfDay : timeOfDay);
   return daysFromMilliseconds(total);
 }
 

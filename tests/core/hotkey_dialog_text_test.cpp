@@ -69,7 +69,7 @@ TEST(SelectionForStoredIndex, OnlyIndexesOfItemsSelect) {
     int count;
     std::int32_t expected;
   } cases[] = {
-      {0, 4, 0},   {3, 4, 3},    {4, 4, -1},   {7, 4, -1},    {-1, 4, -1}, {kMin, 4, -1},
+      {0, 4, 0},    {3, 4, 3},    {4, 4, -1},   {7, 4, -1},     {-1, 4, -1}, {kMin, 4, -1},
       {28, 29, 28}, {29, 29, -1}, {40, 29, -1}, {kMax, 29, -1}, {0, 0, -1},
   };
   for (const auto& c : cases) {

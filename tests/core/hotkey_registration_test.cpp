@@ -38,8 +38,9 @@ TEST_F(HotKeyRegistrationTest, EachCallReleasesAtomBeforeRegistrationThenRegiste
   registration.SetHotKey2(17, 0);
   platform.log.clear();
   registration.SetHotKey2(17, 0);
-  EXPECT_EQ(platform.log, (CallLog{"GlobalDeleteAtom 49153", "UnregisterHotKey 49153",
-                                   "GlobalAddAtom Hayamiru", "RegisterHotKey 49153 mod 0x0 vk 0xf4"}));
+  EXPECT_EQ(platform.log,
+            (CallLog{"GlobalDeleteAtom 49153", "UnregisterHotKey 49153", "GlobalAddAtom Hayamiru",
+                     "RegisterHotKey 49153 mod 0x0 vk 0xf4"}));
   EXPECT_EQ(platform.heldAtomReferences(), 1);
   EXPECT_EQ(platform.registrations.size(), 1u);
 }
@@ -81,15 +82,9 @@ TEST_F(HotKeyRegistrationTest, IndexesOutsideTheTables) {
     unsigned flags;
     unsigned code;
   } cases[] = {
-      {0, 1, false, 0, 0},
-      {-1, 1, false, 0, 0},
-      {kMin, 0, false, 0, 0},
-      {29, 3, true, kModAlt, 0},
-      {kMax, 1, true, kModShift, 0},
-      {1, 4, true, 0, 0x1B},
-      {1, -1, true, 0, 0x1B},
-      {1, kMin, true, 0, 0x1B},
-      {2, 2, true, kModControl, 0x70},
+      {0, 1, false, 0, 0},       {-1, 1, false, 0, 0},          {kMin, 0, false, 0, 0},
+      {29, 3, true, kModAlt, 0}, {kMax, 1, true, kModShift, 0}, {1, 4, true, 0, 0x1B},
+      {1, -1, true, 0, 0x1B},    {1, kMin, true, 0, 0x1B},      {2, 2, true, kModControl, 0x70},
       {17, 0, true, 0, 0xF4},
   };
   for (const auto& c : cases) {
@@ -132,8 +127,8 @@ TEST_F(HotKeyRegistrationTest, NothingIsRegisteredWhenTheAtomCannotBeMade) {
   platform.log.clear();
   registration.SetHotKey2(2, 0);
   // The old registration is still released; no new one is made under identifier 0.
-  EXPECT_EQ(platform.log,
-            (CallLog{"GlobalDeleteAtom 49153", "UnregisterHotKey 49153", "GlobalAddAtom Hayamiru"}));
+  EXPECT_EQ(platform.log, (CallLog{"GlobalDeleteAtom 49153", "UnregisterHotKey 49153",
+                                   "GlobalAddAtom Hayamiru"}));
   expectNothingHeldOrOverReleased();
   platform.log.clear();
   registration.SetHotKey2(0, 0);

@@ -20,8 +20,8 @@ TEST(HotKeyTables, KeyCodesAtTheEdgesOfTheTable) {
     std::int32_t index;
     unsigned code;
   } cases[] = {
-      {kMinIndex, 0}, {-1, 0},    {0, 0},     {1, 0x1B},  {2, 0x70},         {13, 0x7B},
-      {14, 0x91},     {17, 0xF4}, {20, 0xF2}, {28, 0x2C}, {29, 0},           {kMaxIndex, 0},
+      {kMinIndex, 0}, {-1, 0},    {0, 0},     {1, 0x1B},  {2, 0x70}, {13, 0x7B},
+      {14, 0x91},     {17, 0xF4}, {20, 0xF2}, {28, 0x2C}, {29, 0},   {kMaxIndex, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.index);
@@ -34,8 +34,8 @@ TEST(HotKeyTables, ModifierRowsAreShiftCtrlAltAndAnythingElseIsNone) {
     std::int32_t index;
     unsigned flags;
   } cases[] = {
-      {kMinIndex, 0}, {-1, 0}, {0, 0}, {1, kModShift}, {2, kModControl}, {3, kModAlt},
-      {4, 0},         {kMaxIndex, 0},
+      {kMinIndex, 0},   {-1, 0},      {0, 0}, {1, kModShift},
+      {2, kModControl}, {3, kModAlt}, {4, 0}, {kMaxIndex, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.index);

@@ -177,14 +177,24 @@ TEST_F(TimeTextDateTest, FiveDigitYearsAreNotCut) {
   EXPECT_EQ(formatTimeText("yyyy/MM/dd yy", value, Separators{}), "12345/01/01 45");
 }
 
+TEST_F(TimeTextDateTest, TwoDigitYearsBeforeYearOneStayTwoDigits) {
+  EXPECT_EQ(formatTimeText("yy", -694324.0, Separators{}), "99");  // year -1
+}
+
 TEST(TimeTextDates, DayIsTheSignedCountTruncatedTowardZero) {
   const struct {
     double value;
     const char* expected;
   } cases[] = {
-      {0.0, "1899/12/30 00:00"},       {0.75, "1899/12/30 18:00"}, {-0.75, "1899/12/30 18:00"},
-      {-1.25, "1899/12/29 06:00"},     {61.5, "1900/03/01 12:00"}, {-693593.0, "0001/01/01 00:00"},
+      {0.0, "1899/12/30 00:00"},
+      {0.75, "1899/12/30 18:00"},
+      {-0.75, "1899/12/30 18:00"},
+      {-1.25, "1899/12/29 06:00"},
+      {61.5, "1900/03/01 12:00"},
+      {-693593.0, "0001/01/01 00:00"},
       {2958465.5, "9999/12/31 12:00"},
+      // Astronomical years before year 1: 1 January of year -1.
+      {-694324.0, "-0001/01/01 00:00"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);

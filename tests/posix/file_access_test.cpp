@@ -12,6 +12,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <string>
 
@@ -238,9 +239,13 @@ FileSystemCalls fsyncFails() {
 }
 
 struct WriteFailure {
-  const char* what;
+  const char* name;
   FileSystemCalls (*calls)();
 };
+
+void PrintTo(const WriteFailure& failure, std::ostream* out) {
+  *out << failure.name;
+}
 
 class WriteFailureTest : public PosixFileAccessTest,
                          public ::testing::WithParamInterface<WriteFailure> {};
@@ -266,10 +271,10 @@ TEST_P(WriteFailureTest, LeavesNoFileWhereThereWasNone) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, WriteFailureTest,
-    ::testing::Values(WriteFailure{"disk full part-way", [] { return diskFullAfter(4096); }},
-                      WriteFailure{"disk full at once", [] { return diskFullAfter(0); }},
-                      WriteFailure{"flush to disk fails", &fsyncFails}),
-    [](const auto& info) { return std::to_string(info.index); });
+    ::testing::Values(WriteFailure{"DiskFullPartWay", [] { return diskFullAfter(4096); }},
+                      WriteFailure{"DiskFullAtOnce", [] { return diskFullAfter(0); }},
+                      WriteFailure{"FlushToDiskFails", &fsyncFails}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(PosixFileAccessTest, ShortAndInterruptedWritesAreCarriedOn) {
   writeFile(path_, "old");

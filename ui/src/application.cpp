@@ -2,12 +2,17 @@
 
 #include <exception>
 
+#include "hayamiru/core/hotkey_dialog_text.h"
 #include "hayamiru/ui/error_display_text.h"
 
 namespace hayamiru::ui {
 
 std::string Application::title() const {
   return applicationTitleFor(executablePath(), caseMapping());
+}
+
+std::string Application::hotKeyInstructionText() const {
+  return core::hotKeyInstructionText(executablePath());
 }
 
 bool Application::invoke(const std::function<void()>& handler) {

@@ -51,6 +51,10 @@ class Application {
   // message "クリップボード %s を開けません" when another program holds the clipboard.
   virtual void setClipboardText(const std::string& text) = 0;
 
+  // What the hot-key dialog tells the user about making the hot key work on this platform.
+  // By default the Windows text, which names the executable.
+  virtual std::string hotKeyInstructionText() const;
+
   virtual std::uint16_t globalAddAtom(std::string_view name) = 0;
   virtual void globalDeleteAtom(std::uint16_t atom) = 0;
 

@@ -1,0 +1,124 @@
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QScreen>
+#include <cstdlib>
+
+#include "hayamiru/qt/qt_application.h"
+#include "qt_application_impl.h"
+#include "qt_form.h"
+#include "qt_hotkey_instructions.h"
+#include "qt_settings_location.h"
+#include "qt_text.h"
+
+namespace hayamiru::qt {
+
+namespace {
+
+std::unique_ptr<QApplication> applicationUnlessThere(int& argc, char** argv) {
+  if (QCoreApplication::instance() != nullptr) {
+    return nullptr;
+  }
+  return std::make_unique<QApplication>(argc, argv);
+}
+
+}  // namespace
+
+QtApplication::QtApplication(int& argc, char** argv, std::unique_ptr<GlobalHotKeys> hotKeys)
+    : ownApplication_(applicationUnlessThere(argc, argv)),
+      hotKeys_(hotKeys ? std::move(hotKeys) : createGlobalHotKeys()),
+      settingsFolder_(settingsFolderFor(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"))),
+      executableFileName_(toUtf8(QFileInfo(QCoreApplication::applicationFilePath()).fileName())) {
+  // The program ends when its main window closes, not when its last window does: a dialog
+  // closing while the main window is minimised must not end it.
+  QGuiApplication::setQuitOnLastWindowClosed(false);
+}
+
+QtApplication::~QtApplication() = default;
+
+std::unique_ptr<ui::Form> QtApplication::createForm(const ui::FormSpec& spec, ui::Form* owner) {
+  auto form = std::make_unique<QtForm>(*this, spec, dynamic_cast<QtForm*>(owner));
+  // As with the VCL, the first window made is the main one, also before the loop runs.
+  if (mainForm_ == nullptr && owner == nullptr) {
+    mainForm_ = form.get();
+  }
+  return form;
+}
+
+void QtApplication::run(ui::Form& mainForm) {
+  mainForm_ = &dynamic_cast<QtForm&>(mainForm);
+  mainForm.show();
+  running_ = true;
+  QApplication::exec();
+  running_ = false;
+}
+
+void QtApplication::showModal(ui::Form& form) {
+  QWidget* previous = QApplication::activeWindow();
+  dynamic_cast<QtForm&>(form).runModal();
+  if (previous != nullptr && previous->isVisible()) {
+    previous->activateWindow();
+  }
+}
+
+void QtApplication::showErrorBox(const std::string& title, const std::string& text) {
+  // Owned by the window in front, so that the box stays above a window that stays on top.
+  QWidget* owner = QApplication::activeModalWidget();
+  if (owner == nullptr) {
+    owner = QApplication::activeWindow();
+  }
+  if (owner == nullptr && mainForm_ != nullptr && mainForm_->window()->isVisible()) {
+    owner = mainForm_->window();
+  }
+  QMessageBox box(QMessageBox::Critical, toQString(title), toQString(text), QMessageBox::Ok,
+                  owner);
+  box.exec();
+}
+
+std::string QtApplication::executablePath() const {
+  return settingsExecutablePath(settingsFolder_, executableFileName_);
+}
+
+ui::WorkArea QtApplication::workArea() const {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) {
+    return {};
+  }
+  const QRect area = screen->availableGeometry();
+  return {area.x(), area.y(), area.x() + area.width(), area.y() + area.height()};
+}
+
+void QtApplication::setClipboardText(const std::string& text) {
+  QGuiApplication::clipboard()->setText(
+      QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+std::uint16_t QtApplication::globalAddAtom(std::string_view name) { return atoms_.add(name); }
+
+void QtApplication::globalDeleteAtom(std::uint16_t atom) { atoms_.remove(atom); }
+
+std::string QtApplication::hotKeyInstructionText() const {
+  return hotKeyInstructionTextFor(hotKeys_->mechanism());
+}
+
+void QtApplication::formDestroyed(const QtForm& form) {
+  if (mainForm_ == &form) {
+    mainForm_ = nullptr;
+  }
+}
+
+void QtApplication::mainFormClosed(const QtForm& form) {
+  // Only the loop of run() is ended; exit() outside it would make the next loop, a modal
+  // window's for one, return at once.
+  if (&form == mainForm_ && running_) {
+    QCoreApplication::exit(0);
+  }
+}
+
+std::unique_ptr<ui::Application> createApplication(int& argc, char** argv) {
+  return std::make_unique<QtApplication>(argc, argv);
+}
+
+}  // namespace hayamiru::qt

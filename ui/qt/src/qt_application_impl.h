@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QApplication>
+#include <memory>
+#include <string>
+
+#include "hayamiru/posix/case_mapping.h"
+#include "hayamiru/posix/clocks.h"
+#include "hayamiru/posix/file_access.h"
+#include "hayamiru/ui/application.h"
+#include "qt_atom_table.h"
+#include "qt_hotkey.h"
+#include "qt_regional_settings.h"
+
+namespace hayamiru::qt {
+
+class QtForm;
+
+class QtApplication final : public ui::Application {
+ public:
+  // `hotKeys` null: the mechanism of the platform Qt runs on.
+  QtApplication(int& argc, char** argv, std::unique_ptr<GlobalHotKeys> hotKeys = nullptr);
+  ~QtApplication() override;
+  QtApplication(const QtApplication&) = delete;
+  QtApplication& operator=(const QtApplication&) = delete;
+
+  std::unique_ptr<ui::Form> createForm(const ui::FormSpec& spec, ui::Form* owner) override;
+  void run(ui::Form& mainForm) override;
+  void showModal(ui::Form& form) override;
+  void showErrorBox(const std::string& title, const std::string& text) override;
+
+  core::MonotonicClock& monotonicClock() override { return monotonicClock_; }
+  core::LocalClock& localClock() override { return localClock_; }
+  core::FileAccess& fileAccess() override { return fileAccess_; }
+  const core::CaseMapping& caseMapping() const override { return caseMapping_; }
+  const core::RegionalSettings& regionalSettings() const override { return regionalSettings_; }
+
+  // See settingsExecutablePath: the settings folder joined with the executable's file name.
+  std::string executablePath() const override;
+  ui::WorkArea workArea() const override;
+  // X11 gives no word of failure: the text is offered to other programs when they ask.
+  void setClipboardText(const std::string& text) override;
+  std::uint16_t globalAddAtom(std::string_view name) override;
+  void globalDeleteAtom(std::uint16_t atom) override;
+
+  // What this desktop's way of taking a key for the whole desktop asks of the user.
+  std::string hotKeyInstructionText() const override;
+
+  // What the forms ask of the application.
+  GlobalHotKeys& hotKeys() { return *hotKeys_; }
+  QtForm* mainForm() const { return mainForm_; }
+  void formDestroyed(const QtForm& form);
+  // The main form has closed: the event loop ends after the event being handled.
+  void mainFormClosed(const QtForm& form);
+
+ private:
+  std::unique_ptr<QApplication> ownApplication_;  // first: everything below needs it
+  posix::PosixMonotonicClock monotonicClock_;
+  posix::PosixLocalClock localClock_;
+  posix::PosixFileAccess fileAccess_;
+  posix::PosixCaseMapping caseMapping_;
+  QtRegionalSettings regionalSettings_;
+  AtomTable atoms_;
+  std::unique_ptr<GlobalHotKeys> hotKeys_;
+  std::string settingsFolder_;
+  std::string executableFileName_;
+  QtForm* mainForm_ = nullptr;
+  bool running_ = false;
+};
+
+}  // namespace hayamiru::qt

@@ -1,0 +1,68 @@
+#include <QComboBox>
+
+#include "qt_controls.h"
+#include "qt_fonts.h"
+#include "qt_text.h"
+
+namespace hayamiru::qt {
+
+namespace {
+
+// Marks the changes the program makes itself, which must not look like the user's.
+class ProgrammaticChange {
+ public:
+  explicit ProgrammaticChange(bool& flag) : flag_(flag), before_(flag) { flag_ = true; }
+  ~ProgrammaticChange() { flag_ = before_; }
+  ProgrammaticChange(const ProgrammaticChange&) = delete;
+  ProgrammaticChange& operator=(const ProgrammaticChange&) = delete;
+
+ private:
+  bool& flag_;
+  bool before_;
+};
+
+}  // namespace
+
+QtComboBox::QtComboBox(QWidget& parent, const ui::ComboBoxSpec& spec,
+                       ui::Application& application)
+    : box_(new QComboBox(&parent)), application_(application) {
+  box_->setFont(toQFont(spec.font));
+  box_->setGeometry(spec.bounds.left, spec.bounds.top, spec.bounds.width, spec.bounds.height);
+  box_->setMaxVisibleItems(spec.dropDownCount);
+  box_->setFocusPolicy(spec.tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+  box_->setEditable(false);
+  // Every change of the selection, by mouse, keyboard or wheel, unless the program made it.
+  QObject::connect(box_, &QComboBox::currentIndexChanged, box_, [this] {
+    if (!programmatic_) {
+      application_.invoke(onChange);
+    }
+  });
+}
+
+void QtComboBox::clear() {
+  const ProgrammaticChange change(programmatic_);
+  box_->clear();
+}
+
+void QtComboBox::addItem(const std::string& text) {
+  const ProgrammaticChange change(programmatic_);
+  const int before = box_->currentIndex();
+  box_->addItem(toQString(text));
+  // Qt selects the first item added to an empty list; a Windows list stays without one.
+  if (before == -1) {
+    box_->setCurrentIndex(-1);
+  }
+}
+
+int QtComboBox::itemCount() const { return box_->count(); }
+
+std::string QtComboBox::itemText(int index) const { return toUtf8(box_->itemText(index)); }
+
+int QtComboBox::itemIndex() const { return box_->currentIndex(); }
+
+void QtComboBox::setItemIndex(int index) {
+  const ProgrammaticChange change(programmatic_);
+  box_->setCurrentIndex(index >= 0 && index < box_->count() ? index : -1);
+}
+
+}  // namespace hayamiru::qt

@@ -1,0 +1,21 @@
+#include <QLineEdit>
+
+#include "qt_controls.h"
+#include "qt_fonts.h"
+#include "qt_text.h"
+
+namespace hayamiru::qt {
+
+QtEdit::QtEdit(QWidget& parent, const ui::EditSpec& spec) : edit_(new QLineEdit(&parent)) {
+  edit_->setFont(toQFont(spec.font));
+  edit_->setGeometry(spec.bounds.left, spec.bounds.top, spec.bounds.width, spec.bounds.height);
+  // Off the tab order, the box is still reached by clicking it.
+  edit_->setFocusPolicy(spec.tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+  edit_->setText(toQString(spec.text));
+}
+
+std::string QtEdit::text() const { return toUtf8(edit_->text()); }
+
+void QtEdit::setText(const std::string& text) { edit_->setText(toQString(text)); }
+
+}  // namespace hayamiru::qt

@@ -1,0 +1,47 @@
+#include "qt_fonts.h"
+
+#include <QStringList>
+
+#include "qt_text.h"
+
+namespace hayamiru::qt {
+
+namespace {
+
+// Faces that carry Japanese glyphs, best first. Without one of them in the list, fontconfig
+// may pick a Chinese face for kanji, whose glyph shapes differ from the Japanese ones.
+QStringList japaneseFaces() {
+  return {QStringLiteral("Meiryo"),           QStringLiteral("Noto Sans CJK JP"),
+          QStringLiteral("Source Han Sans JP"), QStringLiteral("IPAexGothic"),
+          QStringLiteral("IPAGothic"),        QStringLiteral("VL Gothic"),
+          QStringLiteral("TakaoPGothic")};
+}
+
+// Latin faces close to Tahoma: a plain sans, narrower than DejaVu Sans where one exists.
+QStringList tahomaLookalikes() {
+  return {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+          QStringLiteral("DejaVu Sans")};
+}
+
+}  // namespace
+
+QFont toQFont(const ui::Font& font) {
+  const QString name = toQString(font.name);
+  QStringList families{name};
+  if (font.charset == ui::Charset::ShiftJis) {
+    families += japaneseFaces();
+  } else {
+    families += tahomaLookalikes();
+    families += japaneseFaces();
+  }
+  families.removeDuplicates();
+
+  QFont result;
+  result.setFamilies(families);
+  result.setStyleHint(QFont::SansSerif);
+  result.setPixelSize(font.height);
+  result.setBold(font.bold);
+  return result;
+}
+
+}  // namespace hayamiru::qt

@@ -1,0 +1,199 @@
+#include "qt_form.h"
+
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QWindow>
+
+#include "qt_application_impl.h"
+#include "qt_controls.h"
+#include "qt_fonts.h"
+#include "qt_text.h"
+
+namespace hayamiru::qt {
+
+namespace {
+
+Qt::WindowFlags flagsFor(const ui::FormSpec& spec) {
+  Qt::WindowFlags flags = Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  if (spec.border == ui::BorderStyle::Dialog) {
+    flags |= Qt::Dialog;
+  } else {
+    flags |= Qt::Window | Qt::WindowMinimizeButtonHint;
+  }
+  if (spec.stayOnTop) {
+    flags |= Qt::WindowStaysOnTopHint;
+  }
+  return flags;
+}
+
+}  // namespace
+
+FormWindow::FormWindow(QtForm& form, QWidget* owner, Qt::WindowFlags flags)
+    : QWidget(owner, flags), form_(form) {}
+
+void FormWindow::closeEvent(QCloseEvent* event) { form_.closeRequested(*event); }
+
+void FormWindow::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  // Minimising hides the window too, but it stays visible as far as the program is concerned.
+  if (!isVisible()) {
+    form_.hidden();
+  }
+}
+
+QtForm::QtForm(QtApplication& application, const ui::FormSpec& spec, QtForm* owner)
+    : application_(application),
+      spec_(spec),
+      // An owned window is a transient of its owner: kept above it, without a task-bar entry.
+      window_(new FormWindow(*this, owner != nullptr ? owner->window() : nullptr,
+                             flagsFor(spec))) {
+  window_->setWindowTitle(toQString(spec.caption));
+  window_->setFont(toQFont(spec.font));
+  window_->setFixedSize(spec.clientWidth, spec.clientHeight);
+  window_->move(spec.left, spec.top);
+}
+
+QtForm::~QtForm() {
+  hotKeys_.clear();
+  labels_.clear();
+  edits_.clear();
+  comboBoxes_.clear();
+  memos_.clear();
+  glassButtons_.clear();
+  timers_.clear();
+  application_.formDestroyed(*this);
+  // An owner's window deletes its owned windows with it; this one may be gone already.
+  delete window_.data();
+}
+
+ui::Label& QtForm::addLabel(const ui::LabelSpec& spec) {
+  return *labels_.emplace_back(std::make_unique<QtLabel>(*window_, spec));
+}
+
+ui::Edit& QtForm::addEdit(const ui::EditSpec& spec) {
+  return *edits_.emplace_back(std::make_unique<QtEdit>(*window_, spec));
+}
+
+ui::ComboBox& QtForm::addComboBox(const ui::ComboBoxSpec& spec) {
+  return *comboBoxes_.emplace_back(std::make_unique<QtComboBox>(*window_, spec, application_));
+}
+
+ui::Memo& QtForm::addMemo(const ui::MemoSpec& spec) {
+  return *memos_.emplace_back(std::make_unique<QtMemo>(*window_, spec));
+}
+
+ui::GlassButton& QtForm::addGlassButton(const ui::GlassButtonSpec& spec) {
+  return *glassButtons_.emplace_back(
+      std::make_unique<QtGlassButton>(*window_, spec, application_));
+}
+
+ui::Timer& QtForm::addTimer(int intervalMilliseconds) {
+  return *timers_.emplace_back(std::make_unique<QtTimer>(intervalMilliseconds, application_));
+}
+
+std::string QtForm::caption() const { return toUtf8(window_->windowTitle()); }
+
+// A window's position in Qt is that of its frame, as the program counts it.
+int QtForm::top() const { return window_->y(); }
+int QtForm::left() const { return window_->x(); }
+void QtForm::setTop(int top) { window_->move(window_->x(), top); }
+void QtForm::setLeft(int left) { window_->move(left, window_->y()); }
+
+// Until the window manager has framed the window, its frame is not known and the outer size
+// is the client size.
+int QtForm::width() const { return window_->frameGeometry().width(); }
+int QtForm::height() const { return window_->frameGeometry().height(); }
+
+bool QtForm::stayOnTop() const {
+  return window_->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+}
+
+void QtForm::setStayOnTop(bool stayOnTop) {
+  Qt::WindowFlags flags = window_->windowFlags();
+  flags.setFlag(Qt::WindowStaysOnTopHint, stayOnTop);
+  // QWidget::setWindowFlags would hide the window, and some platforms make a new native
+  // window for it, which would lose the hot key and move and activate the window. Telling
+  // the widget and its native window apart changes only the window manager's state of the
+  // window (on X11, _NET_WM_STATE_ABOVE by a client message to the root window).
+  window_->overrideWindowFlags(flags);
+  if (QWindow* native = window_->windowHandle()) {
+    native->setFlags(flags);
+  }
+}
+
+bool QtForm::visible() const { return window_->isVisible(); }
+
+void QtForm::show() {
+  if (spec_.placement == ui::FormPlacement::MainFormCenter && !placed_) {
+    placeOnMainForm();
+  }
+  placed_ = true;
+  window_->show();
+}
+
+void QtForm::hide() { window_->hide(); }
+
+void QtForm::registerHotKey(std::int32_t id, unsigned modifiers, unsigned virtualKey) {
+  // One registration per identifier and window, as on Windows.
+  if (hotKeys_.contains(id)) {
+    return;
+  }
+  auto grab = application_.hotKeys().grab(modifiers, virtualKey, [this, id] {
+    application_.invoke([&] {
+      if (onHotKey) {
+        onHotKey(id);
+      }
+    });
+  });
+  if (grab) {
+    hotKeys_.emplace(id, std::move(grab));
+  }
+}
+
+void QtForm::unregisterHotKey(std::int32_t id) { hotKeys_.erase(id); }
+
+void QtForm::runModal() {
+  QEventLoop loop;
+  modalLoop_ = &loop;
+  window_->setWindowModality(Qt::ApplicationModal);
+  show();
+  if (window_->isVisible()) {
+    loop.exec(QEventLoop::DialogExec);
+  }
+  modalLoop_ = nullptr;
+  if (window_) {
+    window_->setWindowModality(Qt::NonModal);
+  }
+}
+
+void QtForm::closeRequested(QCloseEvent& event) {
+  if (!application_.invoke(onClose)) {
+    event.ignore();
+    return;
+  }
+  event.accept();
+  application_.mainFormClosed(*this);
+}
+
+void QtForm::hidden() {
+  if (modalLoop_ != nullptr) {
+    modalLoop_->quit();
+  }
+}
+
+void QtForm::placeOnMainForm() {
+  const QtForm* main = application_.mainForm();
+  if (main == nullptr || main == this) {
+    return;
+  }
+  const QWidget* mainWindow = main->window();
+  const QRect mainFrame = mainWindow->frameGeometry();
+  // This window's frame is not known before it is shown; the main window's is a fair guess.
+  const QSize frame = mainFrame.size() - mainWindow->size();
+  const QSize outer = window_->size() + frame;
+  window_->move(mainFrame.x() + (mainFrame.width() - outer.width()) / 2,
+                mainFrame.y() + (mainFrame.height() - outer.height()) / 2);
+}
+
+}  // namespace hayamiru::qt

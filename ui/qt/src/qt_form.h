@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "hayamiru/ui/form.h"
+#include "qt_hotkey.h"
+
+class QEventLoop;
+
+namespace hayamiru::qt {
+
+class QtApplication;
+class QtForm;
+
+// The form's top-level widget: it hands the window system's close and hide over to its form.
+class FormWindow final : public QWidget {
+ public:
+  FormWindow(QtForm& form, QWidget* owner, Qt::WindowFlags flags);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+
+ private:
+  QtForm& form_;
+};
+
+// A top-level window of a fixed client size with its controls. Its native window is made
+// when it is first shown and kept until the form goes: switching stay-on-top changes only
+// the window manager's state of that window.
+class QtForm final : public ui::Form {
+ public:
+  QtForm(QtApplication& application, const ui::FormSpec& spec, QtForm* owner);
+  ~QtForm() override;
+  QtForm(const QtForm&) = delete;
+  QtForm& operator=(const QtForm&) = delete;
+
+  ui::Label& addLabel(const ui::LabelSpec& spec) override;
+  ui::Edit& addEdit(const ui::EditSpec& spec) override;
+  ui::ComboBox& addComboBox(const ui::ComboBoxSpec& spec) override;
+  ui::Memo& addMemo(const ui::MemoSpec& spec) override;
+  ui::GlassButton& addGlassButton(const ui::GlassButtonSpec& spec) override;
+  ui::Timer& addTimer(int intervalMilliseconds) override;
+
+  std::string caption() const override;
+  int top() const override;
+  int left() const override;
+  void setTop(int top) override;
+  void setLeft(int left) override;
+  int width() const override;
+  int height() const override;
+  bool stayOnTop() const override;
+  void setStayOnTop(bool stayOnTop) override;
+  bool visible() const override;
+  void show() override;
+  void hide() override;
+  void registerHotKey(std::int32_t id, unsigned modifiers, unsigned virtualKey) override;
+  void unregisterHotKey(std::int32_t id) override;
+
+  QWidget* window() const { return window_; }
+  // Shows the form application-modal and returns when it has been hidden.
+  void runModal();
+
+  // What the window reports.
+  void closeRequested(QCloseEvent& event);
+  void hidden();
+
+ private:
+  void placeOnMainForm();
+
+  QtApplication& application_;
+  ui::FormSpec spec_;
+  QPointer<FormWindow> window_;
+  bool placed_ = false;
+  QEventLoop* modalLoop_ = nullptr;
+  // Declared after the window: the controls go before the widgets they wrap.
+  std::vector<std::unique_ptr<ui::Label>> labels_;
+  std::vector<std::unique_ptr<ui::Edit>> edits_;
+  std::vector<std::unique_ptr<ui::ComboBox>> comboBoxes_;
+  std::vector<std::unique_ptr<ui::Memo>> memos_;
+  std::vector<std::unique_ptr<ui::GlassButton>> glassButtons_;
+  std::vector<std::unique_ptr<ui::Timer>> timers_;
+  std::map<std::int32_t, std::unique_ptr<HotKeyGrab>> hotKeys_;
+};
+
+}  // namespace hayamiru::qt

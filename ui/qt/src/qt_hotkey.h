@@ -1,0 +1,50 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+namespace hayamiru::qt {
+
+// How this desktop lets a program take a key for the whole desktop.
+enum class HotKeyMechanism {
+  X11,     // a passive key grab on the root window (X11 sessions)
+  Portal,  // the desktop portal's global shortcuts, confirmed by the user (Wayland)
+  None,    // neither is available
+};
+
+// One key combination taken for the whole desktop; given back when the object goes.
+class HotKeyGrab {
+ public:
+  virtual ~HotKeyGrab() = default;
+};
+
+// The desktop's global hot keys. One per application; it must outlive its grabs.
+class GlobalHotKeys {
+ public:
+  virtual ~GlobalHotKeys() = default;
+  virtual HotKeyMechanism mechanism() const = 0;
+
+  // Takes the key of `virtualKey` (a Windows virtual-key code from the program's key table)
+  // with `modifiers` (core::kModShift, kModControl, kModAlt) for the whole desktop. `pressed`
+  // then runs from the event loop at every press, whichever program has the focus, also
+  // while a modal window shows. Null when the desktop refuses at once: another program holds
+  // the combination, the keyboard has no such key, or there is no mechanism. A refusal that
+  // comes later (the user declines) leaves a grab that never fires.
+  virtual std::unique_ptr<HotKeyGrab> grab(unsigned modifiers, unsigned virtualKey,
+                                           std::function<void()> pressed) = 0;
+};
+
+// The mechanism of the platform Qt runs on: X11 grabs under the xcb platform, otherwise the
+// portal when there is a session bus, otherwise none.
+std::unique_ptr<GlobalHotKeys> createGlobalHotKeys();
+
+// The hot keys of a desktop without a mechanism: every grab is refused.
+class NoHotKeys final : public GlobalHotKeys {
+ public:
+  HotKeyMechanism mechanism() const override { return HotKeyMechanism::None; }
+  std::unique_ptr<HotKeyGrab> grab(unsigned, unsigned, std::function<void()>) override {
+    return nullptr;
+  }
+};
+
+}  // namespace hayamiru::qt

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QObject>
+#include <memory>
+#include <vector>
+
+#include "qt_hotkey.h"
+
+namespace hayamiru::qt {
+
+class PortalSession;
+
+// Global hot keys through the desktop portal (org.freedesktop.portal.GlobalShortcuts), the
+// way a Wayland desktop allows it: each grab is a portal session with one shortcut whose
+// preferred trigger is the chosen combination. The desktop asks the user to confirm it and
+// may assign another trigger; the answer comes later, so a grab is never refused at once.
+class PortalHotKeys final : public GlobalHotKeys {
+ public:
+  explicit PortalHotKeys(const QDBusConnection& bus);
+  ~PortalHotKeys() override;
+  PortalHotKeys(const PortalHotKeys&) = delete;
+  PortalHotKeys& operator=(const PortalHotKeys&) = delete;
+
+  HotKeyMechanism mechanism() const override { return HotKeyMechanism::Portal; }
+  std::unique_ptr<HotKeyGrab> grab(unsigned modifiers, unsigned virtualKey,
+                                   std::function<void()> pressed) override;
+
+ private:
+  class Grab;
+  // The program gives its hot key back and takes it again on every press of its start
+  // button. A session given back is kept until the event loop runs again, so that taking
+  // the same combination straight back reuses it instead of asking the user once more.
+  void park(std::unique_ptr<PortalSession> session);
+
+  QDBusConnection bus_;
+  std::vector<std::unique_ptr<PortalSession>> parked_;
+  int nextToken_ = 1;
+  QObject context_;
+};
+
+}  // namespace hayamiru::qt

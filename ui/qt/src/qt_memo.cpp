@@ -1,0 +1,35 @@
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextCursor>
+
+#include "qt_controls.h"
+#include "qt_fonts.h"
+#include "qt_text.h"
+
+namespace hayamiru::qt {
+
+QtMemo::QtMemo(QWidget& parent, const ui::MemoSpec& spec) : memo_(new QPlainTextEdit(&parent)) {
+  memo_->setFont(toQFont(spec.font));
+  memo_->setGeometry(spec.bounds.left, spec.bounds.top, spec.bounds.width, spec.bounds.height);
+  memo_->setLineWrapMode(spec.wordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+  memo_->setVerticalScrollBarPolicy(spec.verticalScrollBar ? Qt::ScrollBarAlwaysOn
+                                                           : Qt::ScrollBarAsNeeded);
+  memo_->setFocusPolicy(spec.tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+  memo_->setTabChangesFocus(true);
+  // The box reads as part of the form, in the form's colour rather than an edit box's white.
+  QPalette palette = memo_->palette();
+  palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+  memo_->setPalette(palette);
+}
+
+void QtMemo::clear() { memo_->clear(); }
+
+void QtMemo::addLine(const std::string& text) {
+  QTextCursor cursor(memo_->document());
+  cursor.movePosition(QTextCursor::End);
+  cursor.insertText(toQString(text) + u'\n');
+}
+
+std::string QtMemo::text() const { return toUtf8WithCrLf(memo_->toPlainText()); }
+
+}  // namespace hayamiru::qt

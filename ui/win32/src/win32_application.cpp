@@ -1,0 +1,181 @@
+#include "hayamiru/win32/win32_application.h"
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <algorithm>
+
+#include "win32_application_impl.h"
+#include "win32_controls.h"
+#include "win32_form.h"
+#include "win32_text.h"
+
+namespace hayamiru::win32 {
+
+namespace {
+
+constexpr wchar_t kMessageWindowClass[] = L"HayamiruMessageWindow";
+
+bool isKeyboardMessage(UINT message) { return message >= WM_KEYFIRST && message <= WM_KEYLAST; }
+
+}  // namespace
+
+std::unique_ptr<ui::Application> createApplication() {
+  return std::make_unique<Win32Application>();
+}
+
+Win32Application::Win32Application() : instance_(GetModuleHandleW(nullptr)) {
+  INITCOMMONCONTROLSEX commonControls{};
+  commonControls.dwSize = sizeof commonControls;
+  commonControls.dwICC = ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES;
+  InitCommonControlsEx(&commonControls);
+
+  Win32Form::registerWindowClass(instance_);
+  Win32GlassButton::registerWindowClass(instance_);
+
+  WNDCLASSEXW messageClass{};
+  messageClass.cbSize = sizeof messageClass;
+  messageClass.lpfnWndProc = DefWindowProcW;
+  messageClass.hInstance = instance_;
+  messageClass.lpszClassName = kMessageWindowClass;
+  RegisterClassExW(&messageClass);
+  messageWindow_ = CreateWindowExW(0, kMessageWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
+                                   nullptr, instance_, nullptr);
+}
+
+Win32Application::~Win32Application() {
+  if (messageWindow_ != nullptr) {
+    DestroyWindow(messageWindow_);
+  }
+}
+
+std::unique_ptr<ui::Form> Win32Application::createForm(const ui::FormSpec& spec,
+                                                       ui::Form* owner) {
+  auto form = std::make_unique<Win32Form>(*this, spec, static_cast<Win32Form*>(owner));
+  // The first window made is the main window, as with the platform the program was made
+  // for; run() confirms it.
+  if (mainForm_ == nullptr) {
+    mainForm_ = form.get();
+  }
+  return form;
+}
+
+void Win32Application::formCreated(Win32Form& form) { forms_.push_back(&form); }
+
+void Win32Application::formDestroyed(Win32Form& form) {
+  std::erase(forms_, &form);
+  if (mainForm_ == &form) {
+    mainForm_ = nullptr;
+  }
+}
+
+Win32Form* Win32Application::formOf(HWND window) const {
+  for (Win32Form* form : forms_) {
+    if (form->handle() == window) {
+      return form;
+    }
+  }
+  return nullptr;
+}
+
+void Win32Application::run(ui::Form& mainForm) {
+  mainForm_ = &static_cast<Win32Form&>(mainForm);
+  // SW_SHOWDEFAULT takes the showing that whoever started the program asked for.
+  mainForm_->showWith(SW_SHOWDEFAULT);
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    dispatch(message);
+  }
+}
+
+void Win32Application::dispatch(MSG& message) {
+  if (message.hwnd != nullptr && isKeyboardMessage(message.message)) {
+    HWND root = GetAncestor(message.hwnd, GA_ROOT);
+    if (formOf(root) != nullptr && IsDialogMessageW(root, &message)) {
+      return;
+    }
+  }
+  TranslateMessage(&message);
+  DispatchMessageW(&message);
+}
+
+std::vector<HWND> Win32Application::disableOtherForms(const Win32Form* except) {
+  std::vector<HWND> disabled;
+  for (Win32Form* form : forms_) {
+    HWND window = form->handle();
+    if (form != except && window != nullptr && IsWindowVisible(window) &&
+        IsWindowEnabled(window)) {
+      EnableWindow(window, FALSE);
+      disabled.push_back(window);
+    }
+  }
+  return disabled;
+}
+
+void Win32Application::showModal(ui::Form& shown) {
+  auto& form = static_cast<Win32Form&>(shown);
+  if (form.modal() || terminating_) {
+    return;
+  }
+  HWND previouslyActive = GetActiveWindow();
+  const std::vector<HWND> disabled = disableOtherForms(&form);
+  form.setModal(true);
+  form.showWith(SW_SHOW);
+
+  MSG message;
+  while (form.modal()) {
+    const BOOL received = GetMessageW(&message, nullptr, 0, 0);
+    if (received <= 0) {
+      // The program is ending: the outer loop must see the quit request too.
+      if (received == 0) {
+        PostQuitMessage(static_cast<int>(message.wParam));
+      }
+      break;
+    }
+    dispatch(message);
+  }
+  form.setModal(false);
+
+  // Enabled again before the dialog goes, so that the system hands the activation back to
+  // one of our windows rather than to another program's.
+  for (HWND window : disabled) {
+    EnableWindow(window, TRUE);
+  }
+  form.hide();
+  if (previouslyActive != nullptr && IsWindow(previouslyActive)) {
+    SetActiveWindow(previouslyActive);
+  }
+}
+
+void Win32Application::terminate() {
+  if (!terminating_) {
+    terminating_ = true;
+    PostQuitMessage(0);
+  }
+}
+
+void Win32Application::endSession() { terminate(); }
+
+void Win32Application::settingsChanged() { regionalSettings_.refresh(); }
+
+void Win32Application::showErrorBox(const std::string& title, const std::string& text) {
+  // Owned by the window the user is working with, so the box stays above it (the main window
+  // is topmost) and keeps it from input meanwhile.
+  HWND owner = formOf(GetActiveWindow()) != nullptr ? GetActiveWindow() : nullptr;
+  for (auto it = forms_.rbegin(); owner == nullptr && it != forms_.rend(); ++it) {
+    if ((*it)->modal()) {
+      owner = (*it)->handle();
+    }
+  }
+  if (owner == nullptr && mainForm_ != nullptr && mainForm_->visible()) {
+    owner = mainForm_->handle();
+  }
+  UINT flags = MB_ICONERROR | MB_OK;
+  if (owner == nullptr) {
+    flags |= MB_TASKMODAL;
+  }
+  MessageBoxW(owner, toWide(text).c_str(), toWide(title).c_str(), flags);
+}
+
+}  // namespace hayamiru::win32

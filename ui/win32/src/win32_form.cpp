@@ -1,0 +1,348 @@
+#include "win32_form.h"
+
+#include <algorithm>
+#include <initializer_list>
+#include <stdexcept>
+
+#include "win32_application_impl.h"
+#include "win32_text.h"
+
+namespace hayamiru::win32 {
+
+namespace {
+
+constexpr wchar_t kClassName[] = L"HayamiruForm";
+// The program's icon in its resources, as the executable provides it.
+constexpr WORD kApplicationIconId = 1;
+
+HICON loadApplicationIcon(HINSTANCE instance, int widthMetric, int heightMetric) {
+  HANDLE icon = LoadImageW(instance, MAKEINTRESOURCEW(kApplicationIconId), IMAGE_ICON,
+                           GetSystemMetrics(widthMetric), GetSystemMetrics(heightMetric),
+                           LR_DEFAULTCOLOR);
+  return static_cast<HICON>(icon);
+}
+
+// A dialog frame offers only Move and Close on its system menu.
+void trimDialogSystemMenu(HWND window) {
+  HMENU menu = GetSystemMenu(window, FALSE);
+  if (menu == nullptr) {
+    return;
+  }
+  for (UINT command : {SC_RESTORE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE}) {
+    DeleteMenu(menu, command, MF_BYCOMMAND);
+  }
+}
+
+bool canTakeFocus(HWND window) {
+  return window != nullptr && IsWindow(window) && IsWindowVisible(window) &&
+         IsWindowEnabled(window);
+}
+
+}  // namespace
+
+void Win32Form::registerWindowClass(HINSTANCE instance) {
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.lpfnWndProc = windowProc;
+  windowClass.hInstance = instance;
+  windowClass.hIcon = loadApplicationIcon(instance, SM_CXICON, SM_CYICON);
+  windowClass.hIconSm = loadApplicationIcon(instance, SM_CXSMICON, SM_CYSMICON);
+  windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
+  windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+  windowClass.lpszClassName = kClassName;
+  RegisterClassExW(&windowClass);
+}
+
+Win32Form::Win32Form(Win32Application& application, const ui::FormSpec& spec, Win32Form* owner)
+    : application_(application),
+      owner_(owner),
+      placement_(spec.placement),
+      font_(spec.font),
+      stayOnTop_(spec.stayOnTop) {
+  DWORD style = WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+  DWORD exStyle = spec.stayOnTop ? WS_EX_TOPMOST : 0;
+  if (spec.border == ui::BorderStyle::Single) {
+    style |= WS_MINIMIZEBOX;
+  } else {
+    style |= DS_MODALFRAME;
+    exStyle |= WS_EX_DLGMODALFRAME;
+  }
+  RECT frame{0, 0, spec.clientWidth, spec.clientHeight};
+  AdjustWindowRectEx(&frame, style, FALSE, exStyle);
+  // An owned window stays above its owner and has no task-bar button of its own; the main
+  // window, owned by nobody, has one.
+  CreateWindowExW(exStyle, kClassName, toWide(spec.caption).c_str(), style, spec.left, spec.top,
+                  frame.right - frame.left, frame.bottom - frame.top,
+                  owner != nullptr ? owner->handle() : nullptr, nullptr, application.instance(),
+                  this);
+  if (handle_ == nullptr) {
+    throw std::runtime_error("cannot create a window: " + systemErrorText(GetLastError()));
+  }
+  if (spec.border == ui::BorderStyle::Dialog) {
+    trimDialogSystemMenu(handle_);
+  }
+  application_.formCreated(*this);
+}
+
+Win32Form::~Win32Form() {
+  application_.formDestroyed(*this);
+  timers_.clear();
+  tooltip_.reset();
+  if (handle_ != nullptr) {
+    // Takes the child windows with it; the controls then only free their fonts.
+    DestroyWindow(handle_);
+  }
+  children_.clear();
+}
+
+ui::Label& Win32Form::addLabel(const ui::LabelSpec& spec) { return adopt<Win32Label>(spec); }
+
+ui::Edit& Win32Form::addEdit(const ui::EditSpec& spec) { return adopt<Win32Edit>(spec); }
+
+ui::ComboBox& Win32Form::addComboBox(const ui::ComboBoxSpec& spec) {
+  return adopt<Win32ComboBox>(spec);
+}
+
+ui::Memo& Win32Form::addMemo(const ui::MemoSpec& spec) { return adopt<Win32Memo>(spec); }
+
+ui::GlassButton& Win32Form::addGlassButton(const ui::GlassButtonSpec& spec) {
+  return adopt<Win32GlassButton>(spec);
+}
+
+ui::Timer& Win32Form::addTimer(int intervalMilliseconds) {
+  timers_.push_back(std::make_unique<Win32Timer>(*this, intervalMilliseconds, nextTimerId_++));
+  return *timers_.back();
+}
+
+Tooltip& Win32Form::tooltip() {
+  if (!tooltip_) {
+    tooltip_ = std::make_unique<Tooltip>(handle_);
+  }
+  return *tooltip_;
+}
+
+std::string Win32Form::caption() const { return toUtf8(windowText(handle_)); }
+
+RECT Win32Form::outerRect() const {
+  RECT rect{};
+  if (IsIconic(handle_)) {
+    // Counted from the work area's corner, as the system keeps it for a minimised window.
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    GetWindowPlacement(handle_, &placement);
+    rect = placement.rcNormalPosition;
+  } else {
+    GetWindowRect(handle_, &rect);
+  }
+  return rect;
+}
+
+int Win32Form::top() const { return outerRect().top; }
+
+int Win32Form::left() const { return outerRect().left; }
+
+int Win32Form::width() const {
+  const RECT rect = outerRect();
+  return rect.right - rect.left;
+}
+
+int Win32Form::height() const {
+  const RECT rect = outerRect();
+  return rect.bottom - rect.top;
+}
+
+void Win32Form::moveTo(int left, int top) {
+  if (IsIconic(handle_)) {
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    GetWindowPlacement(handle_, &placement);
+    OffsetRect(&placement.rcNormalPosition, left - placement.rcNormalPosition.left,
+               top - placement.rcNormalPosition.top);
+    SetWindowPlacement(handle_, &placement);
+    return;
+  }
+  SetWindowPos(handle_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Win32Form::setTop(int top) { moveTo(left(), top); }
+
+void Win32Form::setLeft(int left) { moveTo(left, top()); }
+
+void Win32Form::setStayOnTop(bool stayOnTop) {
+  stayOnTop_ = stayOnTop;
+  // The same window throughout: a hot key registered against it stays valid.
+  SetWindowPos(handle_, stayOnTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+}
+
+bool Win32Form::visible() const { return IsWindowVisible(handle_) != FALSE; }
+
+void Win32Form::show() { showWith(SW_SHOW); }
+
+void Win32Form::hide() { ShowWindow(handle_, SW_HIDE); }
+
+void Win32Form::showWith(int showCommand) {
+  if (!shownBefore_) {
+    shownBefore_ = true;
+    placeForFirstShowing();
+  }
+  ShowWindow(handle_, showCommand);
+}
+
+void Win32Form::placeForFirstShowing() {
+  if (placement_ != ui::FormPlacement::MainFormCenter) {
+    return;
+  }
+  const Win32Form* centre = owner_ != nullptr ? owner_ : application_.mainForm();
+  if (centre == nullptr || centre == this) {
+    return;
+  }
+  const RECT around = centre->outerRect();
+  const int width = this->width();
+  const int height = this->height();
+  int left = around.left + ((around.right - around.left) - width) / 2;
+  int top = around.top + ((around.bottom - around.top) - height) / 2;
+  // A window taller than the main one would otherwise open with its caption above the
+  // desktop when the main window sits at the top, out of the mouse's reach.
+  left = std::max(left, GetSystemMetrics(SM_XVIRTUALSCREEN));
+  top = std::max(top, GetSystemMetrics(SM_YVIRTUALSCREEN));
+  moveTo(left, top);
+}
+
+void Win32Form::registerHotKey(std::int32_t id, unsigned modifiers, unsigned virtualKey) {
+  RegisterHotKey(handle_, id, modifiers, virtualKey);
+}
+
+void Win32Form::unregisterHotKey(std::int32_t id) { UnregisterHotKey(handle_, id); }
+
+ChildWindow* Win32Form::childOf(HWND window) const {
+  for (const auto& child : children_) {
+    if (child->handle() == window) {
+      return child.get();
+    }
+  }
+  return nullptr;
+}
+
+void Win32Form::close() {
+  // An error in the close handler has been shown; the window stays as it is.
+  if (!application_.invoke(onClose)) {
+    return;
+  }
+  if (modal_) {
+    modal_ = false;  // the modal loop hides the window
+  } else if (application_.isMainForm(*this)) {
+    application_.terminate();
+  } else {
+    hide();
+  }
+}
+
+void Win32Form::activated() {
+  // Not a dialog box, so the system does not bring the focus back to the control that had it
+  // when the window was last active; without a live one, the first tab stop gets it.
+  HWND focus = nullptr;
+  if (canTakeFocus(lastFocus_) && IsChild(handle_, lastFocus_)) {
+    focus = lastFocus_;
+  } else {
+    for (const auto& child : children_) {
+      HWND candidate = child->handle();
+      if (canTakeFocus(candidate) && (GetWindowLongW(candidate, GWL_STYLE) & WS_TABSTOP) != 0) {
+        focus = candidate;
+        break;
+      }
+    }
+  }
+  SetFocus(focus != nullptr ? focus : handle_);
+}
+
+LRESULT CALLBACK Win32Form::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* form = static_cast<Win32Form*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+    form->handle_ = window;
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+  }
+  auto* form = reinterpret_cast<Win32Form*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (form == nullptr) {
+    return DefWindowProcW(window, message, wParam, lParam);
+  }
+  if (message == WM_NCDESTROY) {
+    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+    form->handle_ = nullptr;
+    form->modal_ = false;
+    return DefWindowProcW(window, message, wParam, lParam);
+  }
+  try {
+    return form->handleMessage(message, wParam, lParam);
+  } catch (...) {
+    // Handlers run inside invoke; this is only for our own failures (memory, GDI).
+    form->application_.showException(std::current_exception());
+    return 0;
+  }
+}
+
+LRESULT Win32Form::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_COMMAND:
+      // Commands without a control (Enter and Esc through the dialog navigation) mean
+      // nothing here.
+      if (lParam != 0) {
+        if (ChildWindow* child = childOf(reinterpret_cast<HWND>(lParam))) {
+          child->notify(HIWORD(wParam));
+        }
+      }
+      return 0;
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORSTATIC:
+      if (ChildWindow* child = childOf(reinterpret_cast<HWND>(lParam))) {
+        if (HBRUSH brush = child->background(reinterpret_cast<HDC>(wParam))) {
+          return reinterpret_cast<LRESULT>(brush);
+        }
+      }
+      break;
+    case WM_TIMER:
+      for (const auto& timer : timers_) {
+        if (timer->id() == wParam) {
+          timer->elapse();
+          return 0;
+        }
+      }
+      break;
+    case WM_HOTKEY:
+      application_.invoke([this, wParam] {
+        if (onHotKey) {
+          onHotKey(static_cast<std::int64_t>(wParam));
+        }
+      });
+      return 0;
+    case WM_CLOSE:
+      close();
+      return 0;
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) == WA_INACTIVE) {
+        HWND focus = GetFocus();
+        if (focus != nullptr && IsChild(handle_, focus)) {
+          lastFocus_ = focus;
+        }
+        return 0;
+      }
+      if (!HIWORD(wParam)) {  // not minimised
+        activated();
+        return 0;
+      }
+      break;
+    case WM_SETTINGCHANGE:
+      application_.settingsChanged();
+      break;
+    case WM_ENDSESSION:
+      if (wParam) {
+        application_.endSession();
+      }
+      return 0;
+    default:
+      break;
+  }
+  return DefWindowProcW(handle_, message, wParam, lParam);
+}
+
+}  // namespace hayamiru::win32
