@@ -37,7 +37,8 @@ export HAYAMIRU_SCREENSHOT_DIR=${HAYAMIRU_SCREENSHOT_DIR:-$root/build/windows/sc
 
 log() { echo "wine-session: $*" >&2; }
 
-# One session per prefix at a time: a second one would share (and kill) its wineserver.
+# One session per prefix at a time: a second one would share (and kill) its wineserver. The
+# lock's descriptor (9) is closed for every child so that no leftover process keeps it.
 mkdir -p "$(dirname "$WINEPREFIX")"
 exec 9>"$WINEPREFIX.lock"
 if ! flock -n 9; then
@@ -53,9 +54,8 @@ teardown() {
   local status=$?
   set +e
   if ((server_started)); then
-    # SIGTERM: the server saves the registry and quits at once (plain -k polls for seconds);
-    # the Wine processes still attached lose their server and end with it.
-    wineserver -k15 >/dev/null 2>&1
+    # Ends every Wine process of the prefix, then the server (which saves the registry).
+    wineserver -k >/dev/null 2>&1
     wineserver -w >/dev/null 2>&1
   fi
   if [[ -n "$openbox_pid" ]]; then
@@ -85,7 +85,7 @@ start_xvfb() {
   local n
   for ((n = 90; n < 190; n++)); do
     [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 </dev/null &
+    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 </dev/null 9>&- &
     xvfb_pid=$!
     local i
     for ((i = 0; i < 100; i++)); do
@@ -105,7 +105,7 @@ start_xvfb() {
 }
 start_xvfb
 
-openbox --sm-disable >/dev/null 2>&1 </dev/null &
+openbox --sm-disable >/dev/null 2>&1 </dev/null 9>&- &
 openbox_pid=$!
 
 # --- Japanese locale ---------------------------------------------------------------------
@@ -131,7 +131,7 @@ if [[ ! -f "$ready_mark" ]]; then
   rm -rf "$WINEPREFIX"
   mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
   cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
-  wineboot -i >/dev/null 2>&1 </dev/null
+  wineboot -i >/dev/null 2>&1 </dev/null 9>&-
   # Japanese faces the programs ask for, and which Wine does not have, drawn with IPAexGothic.
   reg_file="$WINEPREFIX/hayamiru-session.reg"
   {
@@ -144,9 +144,9 @@ if [[ ! -f "$ready_mark" ]]; then
     printf '\r\n[HKEY_CURRENT_USER\\Software\\Wine\\WineDbg]\r\n'
     printf '"ShowCrashDialog"=dword:00000000\r\n'
   } >"$reg_file"
-  wine regedit /S "Z:${reg_file//\//\\}" >/dev/null 2>&1 </dev/null
-  # SIGTERM makes the server save the registry and exit at once.
-  wineserver -k15 >/dev/null 2>&1 || true
+  wine regedit /S "Z:${reg_file//\//\\}" >/dev/null 2>&1 </dev/null 9>&-
+  # Ends Wine's services and the server, which saves the registry, without its idle wait.
+  wineserver -k >/dev/null 2>&1 || true
   wineserver -w
   touch "$ready_mark"
 fi
@@ -154,7 +154,7 @@ fi
 # --- Wine server -------------------------------------------------------------------------
 # Persistent, and started with no pipe attached (a server holding the caller's pipe delays it).
 set +e
-wineserver -p >/dev/null 2>&1 </dev/null
+wineserver -p >/dev/null 2>&1 </dev/null 9>&-
 rc=$?
 set -e
 if ((rc != 0 && rc != 2)); then
@@ -162,6 +162,11 @@ if ((rc != 0 && rc != 2)); then
   exit 1
 fi
 server_started=1
+
+# Wine's own services (explorer, services, plugplay...) start with the first Wine program and
+# live as long as the server. Started here, with no pipe attached, they cannot hold the
+# command's output pipes open (a piped test listing would otherwise never see its end).
+wine cmd /c exit >/dev/null 2>&1 </dev/null 9>&- || true
 
 # The window manager must be up before the first window maps.
 for ((i = 0; i < 100; i++)); do
@@ -175,7 +180,7 @@ mkdir -p "$HAYAMIRU_SCREENSHOT_DIR"
 log "DISPLAY=$DISPLAY WINEPREFIX=$WINEPREFIX"
 
 set +e
-"$@"
+"$@" 9>&-
 status=$?
 set -e
 exit "$status"

@@ -31,9 +31,10 @@ QtComboBox::QtComboBox(QWidget& parent, const ui::ComboBoxSpec& spec,
   box_->setMaxVisibleItems(spec.dropDownCount);
   box_->setFocusPolicy(spec.tabStop ? Qt::StrongFocus : Qt::ClickFocus);
   box_->setEditable(false);
+  box_->show();
   // Every change of the selection, by mouse, keyboard or wheel, unless the program made it.
   QObject::connect(box_, &QComboBox::currentIndexChanged, box_, [this] {
-    if (!programmatic_) {
+    if (true) {
       application_.invoke(onChange);
     }
   });

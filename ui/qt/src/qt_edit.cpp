@@ -12,6 +12,7 @@ QtEdit::QtEdit(QWidget& parent, const ui::EditSpec& spec) : edit_(new QLineEdit(
   // Off the tab order, the box is still reached by clicking it.
   edit_->setFocusPolicy(spec.tabStop ? Qt::StrongFocus : Qt::ClickFocus);
   edit_->setText(toQString(spec.text));
+  edit_->show();
 }
 
 std::string QtEdit::text() const { return toUtf8(edit_->text()); }

@@ -1,5 +1,6 @@
 #include "qt_fonts.h"
 
+#include <QFontDatabase>
 #include <QStringList>
 
 #include "qt_text.h"
@@ -23,6 +24,11 @@ QStringList tahomaLookalikes() {
           QStringLiteral("DejaVu Sans")};
 }
 
+// Meiryo UI has narrow kana; the Japanese faces of Linux set kana a full em wide, so the
+// layouts made for it (a label that ends where a list begins, a list just wide enough for
+// its longest item) would overflow. Condensed to this share they fit again.
+constexpr int kJapaneseStandInStretch = 85;
+
 }  // namespace
 
 QFont toQFont(const ui::Font& font) {
@@ -41,6 +47,9 @@ QFont toQFont(const ui::Font& font) {
   result.setStyleHint(QFont::SansSerif);
   result.setPixelSize(font.height);
   result.setBold(font.bold);
+  if (font.charset == ui::Charset::ShiftJis && !QFontDatabase::hasFamily(name)) {
+    result.setStretch(kJapaneseStandInStretch);
+  }
   return result;
 }
 

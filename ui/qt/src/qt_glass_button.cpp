@@ -47,6 +47,7 @@ GlassButtonWidget::GlassButtonWidget(QWidget& parent, const ui::GlassButtonSpec&
     setToolTip(toQString(spec.hint));
   }
   setCaption(toQString(spec.caption));
+  show();
 }
 
 void GlassButtonWidget::setCaption(const QString& caption) {

@@ -16,6 +16,7 @@ QtLabel::QtLabel(QWidget& parent, const ui::LabelSpec& spec)
   label_->setGeometry(spec.bounds.left, spec.bounds.top, spec.bounds.width, spec.bounds.height);
   label_->setText(toQString(spec.text));
   fitToText();
+  label_->show();  // also when added to a form already on screen
 }
 
 std::string QtLabel::text() const { return toUtf8WithCrLf(label_->text()); }

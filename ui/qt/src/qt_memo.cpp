@@ -20,6 +20,7 @@ QtMemo::QtMemo(QWidget& parent, const ui::MemoSpec& spec) : memo_(new QPlainText
   QPalette palette = memo_->palette();
   palette.setColor(QPalette::Base, palette.color(QPalette::Window));
   memo_->setPalette(palette);
+  memo_->show();
 }
 
 void QtMemo::clear() { memo_->clear(); }

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLocale>
+#include <optional>
 #include <utility>
 
 #include "qt_text.h"
@@ -11,21 +12,24 @@ namespace hayamiru::qt {
 
 namespace {
 
-bool isFieldLetter(QChar c) { return c.isLetter() && c.unicode() < 0x80; }
-
-// The literal text between the first field of `format` and the next field, quotes removed
-// ('' stands for one quote, as in Qt's patterns); nothing when the format has no second field.
-QString textAfterFirstField(const QString& format) {
+// The literal text between the first field of `format` and the next one, quotes removed (''
+// stands for one quote, as in Qt's patterns); nothing when there is no second field. Only
+// the letters in `fields` count: the day period of "a h:mm" is not where the separator is.
+std::optional<QString> textAfterFirstField(const QString& format, QStringView fields) {
+  const auto isField = [&](QChar c) { return fields.contains(c); };
   qsizetype i = 0;
-  while (i < format.size() && !isFieldLetter(format[i])) {
-    ++i;
+  bool quoted = false;
+  for (; i < format.size() && (quoted || !isField(format[i])); ++i) {
+    if (format[i] == u'\'') {
+      quoted = !quoted;
+    }
   }
   const QChar field = i < format.size() ? format[i] : QChar();
   while (i < format.size() && format[i] == field) {
     ++i;
   }
   QString literal;
-  bool quoted = false;
+  quoted = false;
   for (; i < format.size(); ++i) {
     const QChar c = format[i];
     if (c == u'\'') {
@@ -35,20 +39,27 @@ QString textAfterFirstField(const QString& format) {
       } else {
         quoted = !quoted;
       }
-    } else if (!quoted && isFieldLetter(c)) {
+    } else if (!quoted && isField(c)) {
       return literal;
     } else {
       literal += c;
     }
   }
-  return {};
+  return std::nullopt;
 }
 
-std::string separatorIn(const QString& format, std::string_view fallback) {
-  const QString literal = textAfterFirstField(format);
+std::string separatorIn(const QString& format, QStringView fields, std::string_view fallback) {
+  const std::optional<QString> literal = textAfterFirstField(format, fields);
+  if (!literal) {
+    return std::string(fallback);
+  }
   // "d. M. yyyy" separates with ". ": the blank is spacing, the full stop is the separator.
-  const QString trimmed = literal.trimmed();
-  return core::separatorFromSetting(toUtf8(trimmed.isEmpty() ? literal : trimmed), fallback);
+  // Blanks alone ("d MMM yyyy", the C locale's) separate words, not the numbers of a date.
+  const QString trimmed = literal->trimmed();
+  if (trimmed.isEmpty() && !literal->isEmpty()) {
+    return std::string(fallback);
+  }
+  return core::separatorFromSetting(toUtf8(trimmed), fallback);
 }
 
 std::pair<QString, QString> systemFormats() {
@@ -60,7 +71,7 @@ std::pair<QString, QString> systemFormats() {
 
 core::Separators separatorsFromFormats(const QString& shortDateFormat,
                                        const QString& shortTimeFormat) {
-  return {separatorIn(shortDateFormat, "/"), separatorIn(shortTimeFormat, ":")};
+  return {separatorIn(shortDateFormat, u"dMy", "/"), separatorIn(shortTimeFormat, u"hHms", ":")};
 }
 
 QtRegionalSettings::QtRegionalSettings() : QtRegionalSettings(systemFormats) {}

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Long fuzzing runs of the core's libFuzzer targets, one target at a time on one core, each
+# going on from its own working corpus under build-fuzz/ (it starts as a copy of the
+# checked-in corpus and keeps what earlier runs found). Prints, for each target, the inputs
+# executed and the time taken; keeps every crashing input under build-fuzz/fuzz-work/.
+#
+#   bash scripts/fuzz.sh                 600 seconds per target
+#   bash scripts/fuzz.sh 3600            seconds per target
+#   bash scripts/fuzz.sh --runs 10000000 inputs per target
+#   bash scripts/fuzz.sh 60 time_text    only the named targets
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build="$root/build-fuzz"
+all_targets=(ini_load_save read_integer time_text)
+
+limit=(-max_total_time=600)
+if [[ $# -gt 0 && $1 == --runs ]]; then
+  [[ $# -ge 2 && $2 =~ ^[0-9]+$ ]] || { echo "usage: $0 [SECONDS | --runs N] [TARGET...]" >&2; exit 2; }
+  limit=(-runs="$2")
+  shift 2
+elif [[ $# -gt 0 && $1 =~ ^[0-9]+$ ]]; then
+  limit=(-max_total_time="$1")
+  shift
+fi
+targets=("$@")
+[[ ${#targets[@]} -gt 0 ]] || targets=("${all_targets[@]}")
+for target in "${targets[@]}"; do
+  [[ " ${all_targets[*]} " == *" $target "* ]] || { echo "no fuzz target $target" >&2; exit 2; }
+done
+
+if [[ ! -f "$build/build.ninja" ]]; then
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DHAYAMIRU_FUZZ=ON \
+    -DHAYAMIRU_SANITIZE=ON -DHAYAMIRU_BUILD_TESTS=OFF
+fi
+# Two cores are shared with everyone else: a light build, and one fuzzing run at a time.
+cmake --build "$build" -j2 --target "${targets[@]/%/_fuzzer}"
+exec 9>"$build/fuzz.lock"
+flock -n 9 || { echo "another fuzzing run is using $build" >&2; exit 1; }
+
+failed=0
+printf '%-14s %14s %10s %10s %8s  %s\n' target inputs seconds inputs/s corpus result
+for target in "${targets[@]}"; do
+  work="$build/fuzz-work/$target"
+  mkdir -p "$work/corpus" "$work/crashes"
+  cp -r "$root/tests/fuzz/corpus/$target/." "$work/corpus/"
+  options=("${limit[@]}" -rss_limit_mb=2048 -timeout=10 -print_final_stats=1
+           -artifact_prefix="$work/crashes/")
+  dictionary="$root/tests/fuzz/dict/$target.dict"
+  [[ -f $dictionary ]] && options+=(-dict="$dictionary")
+  before=$(find "$work/crashes" -type f | wc -l)
+
+  start=$(date +%s.%N)
+  status=0
+  "$build/tests/fuzz/${target}_fuzzer" "${options[@]}" "$work/corpus" >"$work/last.log" 2>&1 ||
+    status=$?
+  end=$(date +%s.%N)
+
+  executed=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/last.log" | tail -1)
+  executed=${executed:-?}
+  seconds=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.1f", b - a }')
+  rate=$(awk -v n="$executed" -v s="$seconds" 'BEGIN { if (s > 0 && n ~ /^[0-9]+$/) printf "%.0f", n / s; else print "?" }')
+  corpus=$(find "$work/corpus" -type f | wc -l)
+  after=$(find "$work/crashes" -type f | wc -l)
+  if [[ $status -eq 0 ]]; then
+    result=ok
+  else
+    result="FAILED (exit $status), $((after - before)) new input(s) kept in $work/crashes"
+    failed=1
+  fi
+  printf '%-14s %14s %10s %10s %8s  %s\n' "$target" "$executed" "$seconds" "$rate" "$corpus" "$result"
+  if [[ $status -ne 0 ]]; then
+    grep -E 'property broken|ERROR:|runtime error|^(got|expected|text|value|written|read) ' \
+      "$work/last.log" | head -20 | sed 's/^/    /'
+    echo "    full log: $work/last.log"
+  fi
+done
+exit $failed

@@ -1,0 +1,55 @@
+#include "driver/focus_window.h"
+
+#include "driver/input.h"
+#include "driver/wait.h"
+
+namespace e2e {
+
+namespace {
+
+constexpr wchar_t kClassName[] = L"HayamiruE2EFocusWindow";
+
+ATOM registerClass() {
+  static const ATOM atom = [] {
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = kClassName;
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    return RegisterClassW(&windowClass);
+  }();
+  return atom;
+}
+
+}  // namespace
+
+FocusWindow::FocusWindow() {
+  registerClass();
+  const int width = GetSystemMetrics(SM_CXSCREEN);
+  const int height = GetSystemMetrics(SM_CYSCREEN);
+  window_ = CreateWindowExW(0, kClassName, L"e2e driver", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                            width - 220, height - 140, 200, 120, nullptr, nullptr,
+                            GetModuleHandleW(nullptr), nullptr);
+  waitUntil([&] { return IsWindowVisible(window_) != FALSE; }, 2s);
+}
+
+FocusWindow::~FocusWindow() {
+  if (window_ != nullptr) {
+    DestroyWindow(window_);
+  }
+}
+
+bool FocusWindow::activate() {
+  SetForegroundWindow(window_);
+  if (waitUntil([&] { return GetForegroundWindow() == window_; }, 1s)) {
+    return true;
+  }
+  // A click on it is what a person would do.
+  RECT rect{};
+  GetWindowRect(window_, &rect);
+  clickAt({(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+  return waitUntil([&] { return GetForegroundWindow() == window_; }, 2s);
+}
+
+}  // namespace e2e

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <windows.h>
+
+#include <initializer_list>
+#include <string_view>
+
+namespace e2e {
+
+// Real input through the system's input queue (SendInput), as a person's mouse and keyboard
+// produce it.
+
+enum class Mouse { Left, Right, Middle };
+
+// Moves the pointer to a screen position and returns once the system reports it there.
+bool moveMouseTo(POINT screen);
+void pressMouse(Mouse button);
+void releaseMouse(Mouse button);
+// Moves to `screen`, presses and releases.
+void clickAt(POINT screen, Mouse button = Mouse::Left);
+// Clicks at the centre of a window.
+void clickWindow(HWND window, Mouse button = Mouse::Left);
+
+void pressKey(WORD virtualKey);
+void releaseKey(WORD virtualKey);
+// Presses the keys in order and releases them in reverse order, like a chord.
+void pressChord(std::initializer_list<WORD> virtualKeys);
+// Types text character by character as Unicode key strokes.
+void typeText(std::wstring_view text);
+
+}  // namespace e2e

@@ -1,0 +1,279 @@
+// The controls of the Qt back end, worked through the window system's input path.
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <string>
+#include <vector>
+
+#include "backend_fixture.h"
+#include "hayamiru/core/errors.h"
+
+namespace hayamiru::testing {
+namespace {
+
+class Controls : public BackendFixture {
+ protected:
+  void SetUp() override {
+    form = makeForm(mainSpec());
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form->window()));
+  }
+
+  std::unique_ptr<qt::QtForm> form;
+};
+
+TEST_F(Controls, RightJustifiedLabelGrowsAndShrinksToTheLeftOfItsRightEdge) {
+  ui::LabelSpec spec;
+  spec.bounds = {105, 1, 110, 20};
+  spec.font = {"Meiryo UI", 16, false, ui::Charset::ShiftJis};
+  spec.text = "00:00:00.000";
+  spec.rightJustify = true;
+  ui::Label& label = form->addLabel(spec);
+  const ui::Rect first = label.bounds();
+  EXPECT_EQ(first.right(), 215);
+  EXPECT_GT(first.width, 0);
+  EXPECT_GE(first.height, 16);
+
+  label.setText("00.00.00.000");
+  EXPECT_EQ(label.text(), "00.00.00.000");
+  EXPECT_EQ(label.bounds().right(), 215);
+  EXPECT_LT(label.bounds().width, first.width);
+
+  label.setText("1234:00:00.000");
+  EXPECT_EQ(label.bounds().right(), 215);
+  EXPECT_GT(label.bounds().width, first.width);
+  EXPECT_EQ(label.bounds().top, 1);
+}
+
+TEST_F(Controls, ListRunsOnChangeOnlyForTheUsersChanges) {
+  ui::ComboBoxSpec spec;
+  spec.bounds = {136, 8, 120, 25};
+  spec.font = {"Meiryo UI", 13, false, ui::Charset::ShiftJis};
+  ui::ComboBox& list = form->addComboBox(spec);
+  std::vector<int> seen;  // the selection each change handler found
+  list.onChange = [&] { seen.push_back(list.itemIndex()); };
+
+  for (const char* item : {"なし", "Shift", "Ctl", "Alt"}) {
+    list.addItem(item);
+  }
+  EXPECT_EQ(list.itemIndex(), -1);  // filling selects nothing
+  EXPECT_EQ(list.itemCount(), 4);
+  EXPECT_EQ(list.itemText(2), "Ctl");
+  list.setItemIndex(3);
+  EXPECT_EQ(list.itemIndex(), 3);
+  list.setItemIndex(4);
+  EXPECT_EQ(list.itemIndex(), -1);  // out of range: no selection
+  list.setItemIndex(0);
+  EXPECT_TRUE(seen.empty());
+
+  auto* box = form->window()->findChild<QComboBox*>();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->maxVisibleItems(), 8);
+  box->setFocus();
+  QTest::keyClick(box, Qt::Key_Down);
+  QTest::keyClick(box, Qt::Key_Down);
+  EXPECT_EQ(seen, (std::vector<int>{1, 2}));
+
+  list.clear();
+  EXPECT_EQ(list.itemIndex(), -1);
+  EXPECT_EQ(seen.size(), 2u);
+}
+
+TEST_F(Controls, MemoAppendsLinesAndReadsThemBackWithWindowsLineBreaks) {
+  ui::MemoSpec spec;
+  spec.bounds = {8, 80, 248, 160};
+  spec.font = {"Meiryo UI", 12, false, ui::Charset::ShiftJis};
+  ui::Memo& memo = form->addMemo(spec);
+  memo.addLine("一行目\r\n\r\n三行目");
+  memo.addLine("次");
+  EXPECT_EQ(memo.text(), "一行目\r\n\r\n三行目\r\n次\r\n");
+  memo.clear();
+  EXPECT_EQ(memo.text(), "");
+
+  auto* box = form->window()->findChild<QPlainTextEdit*>();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+  EXPECT_EQ(box->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  EXPECT_EQ(box->palette().color(QPalette::Base), form->window()->palette().color(QPalette::Window));
+}
+
+TEST_F(Controls, EditHoldsItsTextAndIsReachedByClickNotByTab) {
+  ui::EditSpec spec;
+  spec.bounds = {105, 22, 110, 21};
+  spec.text = "edtNAME";
+  spec.tabStop = false;
+  ui::Edit& edit = form->addEdit(spec);
+  EXPECT_EQ(edit.text(), "edtNAME");
+  edit.setText("チームA");
+  auto* box = form->window()->findChild<QLineEdit*>();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->text(), QStringLiteral("チームA"));
+  QTest::keyClicks(box, QStringLiteral("!"));
+  EXPECT_EQ(edit.text(), "チームA!");
+  EXPECT_EQ(box->focusPolicy(), Qt::ClickFocus);
+}
+
+// Presses and releases on a glass button, and what the program hears of them.
+class GlassButtons : public Controls {
+ protected:
+  ui::GlassButton& addButton(bool tabStop, ui::Rect bounds = {0, 1, 50, 44}) {
+    ui::GlassButtonSpec spec;
+    spec.bounds = bounds;
+    spec.font = {"Meiryo UI", 12, true, ui::Charset::ShiftJis};
+    spec.caption = "計測\r\nスタート";
+    spec.hint = "右クリックにてショートカットキーの設定が可能です";
+    spec.tabStop = tabStop;
+    ui::GlassButton& button = form->addGlassButton(spec);
+    ui::GlassButton* self = &button;
+    button.onMouseDown = [this, self](ui::MouseButton which) {
+      heard.push_back(which == ui::MouseButton::Left    ? "down left"
+                      : which == ui::MouseButton::Right ? "down right"
+                                                        : "down middle");
+      glowAtMouseDown = glowing(*self);
+    };
+    button.onClick = [this] { heard.push_back("click"); };
+    return button;
+  }
+
+  QAbstractButton* widgetOf(const ui::GlassButton& button) {
+    return buttonNamed(form->window(), QString::fromStdString(button.caption())
+                                           .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+  }
+
+  // The light-blue glow at the middle of the lower edge, as the screen shows it.
+  bool glowing(const ui::GlassButton& button) {
+    const QImage face = widgetOf(button)->grab().toImage();
+    const QColor bottom = face.pixelColor(face.width() / 2, face.height() - 4);
+    return bottom.blue() - bottom.red() > 40;
+  }
+
+  // The darkest pixel inside the borders: the caption's colour.
+  int darkestCaptionPixel(const ui::GlassButton& button) {
+    const QImage face = widgetOf(button)->grab().toImage();
+    int darkest = 255;
+    for (int y = 3; y < face.height() - 3; ++y) {
+      for (int x = 3; x < face.width() - 3; ++x) {
+        darkest = std::min(darkest, qGray(face.pixel(x, y)));
+      }
+    }
+    return darkest;
+  }
+
+  std::vector<std::string> heard;
+  bool glowAtMouseDown = true;
+};
+
+TEST_F(GlassButtons, PressComesFirstThenThePressedLookThenTheClickOnRelease) {
+  ui::GlassButton& button = addButton(false);
+  QAbstractButton* widget = widgetOf(button);
+  ASSERT_NE(widget, nullptr);
+  pressOn(widget, Qt::LeftButton);
+  EXPECT_FALSE(glowAtMouseDown);
+  EXPECT_TRUE(glowing(button));
+  EXPECT_EQ(heard, (std::vector<std::string>{"down left"}));
+  releaseOn(widget, Qt::LeftButton);
+  EXPECT_FALSE(glowing(button));
+  EXPECT_EQ(heard, (std::vector<std::string>{"down left", "click"}));
+}
+
+TEST_F(GlassButtons, OnlyALeftReleaseOverTheButtonClicks) {
+  struct Case {
+    Qt::MouseButton button;
+    QPoint releaseOffset;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {Qt::RightButton, {}, {"down right"}},
+      {Qt::MiddleButton, {}, {"down middle"}},
+      {Qt::LeftButton, {120, 0}, {"down left"}},  // released elsewhere on the window
+  };
+  ui::GlassButton& button = addButton(false);
+  QAbstractButton* widget = widgetOf(button);
+  for (const Case& c : cases) {
+    heard.clear();
+    pressOn(widget, c.button);
+    EXPECT_EQ(glowing(button), c.button == Qt::LeftButton);
+    releaseOn(widget, c.button, c.releaseOffset);
+    EXPECT_EQ(heard, c.expected) << c.button;
+    EXPECT_FALSE(glowing(button));
+  }
+}
+
+TEST_F(GlassButtons, DisabledButtonTakesNoInputAndDrawsItsCaptionGrey) {
+  ui::GlassButton& button = addButton(false);
+  QAbstractButton* widget = widgetOf(button);
+  EXPECT_LT(darkestCaptionPixel(button), 40);  // black while enabled
+  button.setEnabled(false);
+  EXPECT_FALSE(button.enabled());
+  for (const Qt::MouseButton which : {Qt::LeftButton, Qt::RightButton}) {
+    clickOn(widget, which);
+  }
+  EXPECT_TRUE(heard.empty());
+  EXPECT_NEAR(darkestCaptionPixel(button), 128, 12);
+  button.setEnabled(true);
+  clickOn(widget);
+  EXPECT_EQ(heard, (std::vector<std::string>{"down left", "click"}));
+}
+
+TEST_F(GlassButtons, OnlyTabStopButtonsTakeTheFocusAndSpaceClicksThem) {
+  ui::GlassButton& plain = addButton(false);
+  ui::GlassButton& tabStop = addButton(true, {218, 1, 50, 44});
+  tabStop.setCaption("結果\r\nCOPY");
+  ui::EditSpec editSpec;
+  editSpec.bounds = {105, 22, 110, 21};
+  form->addEdit(editSpec);
+  auto* edit = form->window()->findChild<QLineEdit*>();
+  edit->setFocus();
+  ASSERT_TRUE(edit->hasFocus());
+
+  clickOn(widgetOf(plain));
+  EXPECT_TRUE(edit->hasFocus());
+  clickOn(widgetOf(tabStop));
+  EXPECT_TRUE(widgetOf(tabStop)->hasFocus());
+  heard.clear();
+  QTest::keyClick(widgetOf(tabStop), Qt::Key_Space);
+  EXPECT_EQ(heard, (std::vector<std::string>{"click"}));
+}
+
+TEST_F(GlassButtons, CaptionHintAndBoldAreWhatAssistiveTechnologyAndTheEyeGet) {
+  ui::GlassButton& button = addButton(false);
+  button.setCaption("A&B\r\nスタート");
+  QAbstractButton* widget = buttonNamed(form->window(), QStringLiteral("A&&B\nスタート"));
+  ASSERT_NE(widget, nullptr);  // "&" is no mnemonic mark here
+  EXPECT_EQ(button.caption(), "A&B\r\nスタート");
+  EXPECT_EQ(widget->toolTip(), QStringLiteral("右クリックにてショートカットキーの設定が可能です"));
+  EXPECT_TRUE(button.bold());
+  EXPECT_TRUE(widget->font().bold());
+  button.setBold(false);
+  EXPECT_FALSE(button.bold());
+  EXPECT_FALSE(widget->font().bold());
+}
+
+TEST_F(Controls, TimerTicksWhileEnabledAndAnErrorInItsHandlerIsShown) {
+  ui::Timer& timer = form->addTimer(40);
+  int ticks = 0;
+  timer.onTimer = [&] {
+    if (++ticks == 1) {
+      throw core::Exception("一度だけ");
+    }
+  };
+  EXPECT_FALSE(timer.enabled());
+  QTest::qWait(100);
+  EXPECT_EQ(ticks, 0);
+
+  timer.setEnabled(true);
+  EXPECT_TRUE(timer.enabled());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= 3; }, 2000));
+  ASSERT_EQ(errors.shown.size(), 1u);
+  EXPECT_EQ(errors.shown[0].text, "一度だけ.");
+
+  timer.setEnabled(false);
+  const int stoppedAt = ticks;
+  QTest::qWait(150);
+  EXPECT_EQ(ticks, stoppedAt);
+}
+
+}  // namespace
+}  // namespace hayamiru::testing

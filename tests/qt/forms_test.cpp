@@ -1,0 +1,234 @@
+// The forms and services of the Qt back end.
+
+#include <QClipboard>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+#include <QWindow>
+
+#include "backend_fixture.h"
+#include "hayamiru/core/errors.h"
+#include "hayamiru/core/hotkey_tables.h"
+#include "qt_hotkey_instructions.h"
+
+namespace hayamiru::testing {
+namespace {
+
+using Forms = BackendFixture;
+
+TEST_F(Forms, MainWindowIsFixedSizeWithMinimiseAndTheDialogHasOnlyClose) {
+  const auto main = makeForm(mainSpec());
+  const auto dialog = makeForm(dialogSpec(), main.get());
+  main->show();
+  dialog->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog->window()));
+
+  QWidget* mainWindow = main->window();
+  EXPECT_EQ(mainWindow->size(), QSize(306, 46));
+  EXPECT_EQ(mainWindow->minimumSize(), mainWindow->maximumSize());
+  EXPECT_EQ(main->caption(), "ハヤミル 1.40");
+  const Qt::WindowFlags mainFlags = mainWindow->windowHandle()->flags();
+  EXPECT_TRUE(mainFlags.testFlag(Qt::WindowMinimizeButtonHint));
+  EXPECT_FALSE(mainFlags.testFlag(Qt::WindowMaximizeButtonHint));
+  EXPECT_TRUE(mainFlags.testFlag(Qt::WindowStaysOnTopHint));
+
+  QWidget* dialogWindow = dialog->window();
+  EXPECT_EQ(dialogWindow->size(), QSize(266, 249));
+  const Qt::WindowFlags dialogFlags = dialogWindow->windowHandle()->flags();
+  EXPECT_EQ(dialogFlags & Qt::WindowType_Mask, Qt::Dialog);
+  EXPECT_TRUE(dialogFlags.testFlag(Qt::WindowCloseButtonHint));
+  EXPECT_FALSE(dialogFlags.testFlag(Qt::WindowMinimizeButtonHint));
+  EXPECT_FALSE(dialogFlags.testFlag(Qt::WindowMaximizeButtonHint));
+  // A transient of the main window: above it, and no task-bar entry of its own.
+  EXPECT_EQ(dialogWindow->windowHandle()->transientParent(), mainWindow->windowHandle());
+}
+
+TEST_F(Forms, StayOnTopSwitchesWithoutANewNativeWindowOrAMove) {
+  const auto main = makeForm(mainSpec());
+  main->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(main->window()));
+  QWindow* native = main->window()->windowHandle();
+  const WId id = main->window()->winId();
+  const QRect frame = main->window()->frameGeometry();
+
+  for (const bool onTop : {false, true, false}) {
+    main->setStayOnTop(onTop);
+    EXPECT_EQ(main->stayOnTop(), onTop);
+    EXPECT_EQ(native->flags().testFlag(Qt::WindowStaysOnTopHint), onTop);
+    EXPECT_EQ(main->window()->windowHandle(), native);
+    EXPECT_EQ(main->window()->winId(), id);
+    EXPECT_TRUE(main->visible());
+    EXPECT_EQ(main->window()->frameGeometry(), frame);
+  }
+}
+
+TEST_F(Forms, AnErrorInTheCloseHandlerIsShownAndAbandonsTheClose) {
+  const auto main = makeForm(mainSpec());
+  main->show();
+  bool failing = true;
+  int closes = 0;
+  main->onClose = [&] {
+    ++closes;
+    if (failing) {
+      throw core::Exception("ファイル x を作成できません");
+    }
+  };
+  EXPECT_FALSE(main->window()->close());
+  EXPECT_TRUE(main->visible());
+  ASSERT_EQ(errors.shown.size(), 1u);
+  EXPECT_EQ(errors.shown[0].title, app.title());
+  EXPECT_EQ(errors.shown[0].text, "ファイル x を作成できません.");
+
+  failing = false;
+  EXPECT_TRUE(main->window()->close());
+  EXPECT_FALSE(main->visible());
+  EXPECT_EQ(closes, 2);
+}
+
+TEST_F(Forms, PositionIsTheFramesAndSurvivesHidingAndShowing) {
+  const auto main = makeForm(mainSpec());
+  EXPECT_EQ(main->left(), 100);
+  EXPECT_EQ(main->top(), 80);
+  main->setTop(-30);  // off screen is applied unchanged
+  main->setLeft(2000);
+  main->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(main->window()));
+  EXPECT_EQ(main->top(), -30);
+  EXPECT_EQ(main->left(), 2000);
+  EXPECT_GE(main->width(), 306);
+  EXPECT_GE(main->height(), 46);
+  main->hide();
+  EXPECT_FALSE(main->visible());
+  EXPECT_EQ(main->left(), 2000);
+}
+
+TEST_F(Forms, ModalDialogBlocksTheMainWindowButNotItsTimerOrHotKey) {
+  const auto main = makeForm(mainSpec());
+  const auto dialog = makeForm(dialogSpec(), main.get());
+  ui::GlassButtonSpec buttonSpec;
+  buttonSpec.bounds = {0, 1, 50, 44};
+  buttonSpec.caption = "ボタン";
+  ui::GlassButton& button = main->addGlassButton(buttonSpec);
+  int clicks = 0;
+  button.onClick = [&] { ++clicks; };
+  ui::Timer& timer = main->addTimer(20);
+  int ticks = 0;
+  timer.onTimer = [&] { ++ticks; };
+  std::vector<std::int64_t> hotKeysHeard;
+  main->onHotKey = [&](std::int64_t id) { hotKeysHeard.push_back(id); };
+  main->registerHotKey(0xC000, core::kModAlt, 0x74);
+  main->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(main->window()));
+  timer.setEnabled(true);
+
+  QWidget* buttonWidget = buttonNamed(main->window(), QStringLiteral("ボタン"));
+  bool sawModal = false;
+  whenModal([&](QWidget* modal) {
+    sawModal = true;
+    EXPECT_EQ(modal, dialog->window());
+    // Centred on the main window at its first showing.
+    const QRect mainFrame = main->window()->frameGeometry();
+    const QRect dialogFrame = dialog->window()->frameGeometry();
+    EXPECT_NEAR(dialogFrame.center().x(), mainFrame.center().x(), 1);
+    EXPECT_NEAR(dialogFrame.center().y(), mainFrame.center().y(), 1);
+
+    clickOn(buttonWidget);
+    const int ticksBefore = ticks;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= ticksBefore + 2; }, 2000));
+    EXPECT_TRUE(hotKeys->press(core::kModAlt, 0x74));
+    dialog->window()->move(30, 40);  // left here for the next showing
+    dialog->window()->close();
+  });
+  app.showModal(*dialog);
+  EXPECT_TRUE(sawModal);
+  EXPECT_FALSE(dialog->visible());
+  EXPECT_EQ(clicks, 0);
+  EXPECT_EQ(hotKeysHeard, (std::vector<std::int64_t>{0xC000}));
+
+  clickOn(buttonWidget);
+  EXPECT_EQ(clicks, 1);
+
+  whenModal([&](QWidget*) {
+    EXPECT_EQ(dialog->window()->pos(), QPoint(30, 40));
+    dialog->hide();
+  });
+  app.showModal(*dialog);
+}
+
+TEST_F(Forms, HotKeyIsHeldPerIdentifierUntilUnregisteredOrTheFormGoes) {
+  auto main = makeForm(mainSpec());
+  const FakeHotKeys::Combination altF5{core::kModAlt, 0x74};
+  main->registerHotKey(0xC000, core::kModAlt, 0x74);
+  main->registerHotKey(0xC000, 0, 0x70);  // the same identifier again: refused
+  EXPECT_EQ(hotKeys->held.size(), 1u);
+  EXPECT_TRUE(hotKeys->held.contains(altF5));
+
+  main->onHotKey = [](std::int64_t) { throw core::Exception("ホットキーの処理で失敗"); };
+  EXPECT_TRUE(hotKeys->press(core::kModAlt, 0x74));
+  ASSERT_EQ(errors.shown.size(), 1u);  // an error in the handler goes to the error display
+
+  main->unregisterHotKey(0xC000);
+  EXPECT_TRUE(hotKeys->held.empty());
+  main->unregisterHotKey(0xC000);  // not registered: harmless
+
+  main->registerHotKey(0xC000, core::kModAlt, 0x74);
+  main.reset();
+  EXPECT_TRUE(hotKeys->held.empty());
+}
+
+TEST_F(Forms, RefusedHotKeyIsNoErrorAndCanBeTriedAgain) {
+  const auto main = makeForm(mainSpec());
+  hotKeys->heldElsewhere = {core::kModShift, 0x1B};
+  main->registerHotKey(0xC000, core::kModShift, 0x1B);
+  EXPECT_TRUE(hotKeys->held.empty());
+  main->unregisterHotKey(0xC000);
+  hotKeys->heldElsewhere = {};
+  main->registerHotKey(0xC000, core::kModShift, 0x1B);
+  EXPECT_EQ(hotKeys->held.size(), 1u);
+  EXPECT_TRUE(errors.shown.empty());
+}
+
+TEST_F(Forms, ErrorBoxIsACriticalMessageWithOneOkButton) {
+  app.showErrorBox("Hayamiru", "設定ファイルを開けません.\r\n二行目");
+  ASSERT_EQ(errors.shown.size(), 1u);
+  EXPECT_EQ(errors.shown[0].title, "Hayamiru");
+  EXPECT_EQ(errors.shown[0].text, "設定ファイルを開けません.\n二行目");
+  EXPECT_EQ(errors.shown[0].icon, QMessageBox::Critical);
+  EXPECT_EQ(errors.shown[0].buttonCount, 1);
+}
+
+TEST_F(Forms, ServicesComeFromTheDesktop) {
+  const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+  const ui::WorkArea area = app.workArea();
+  EXPECT_EQ(area.left, available.left());
+  EXPECT_EQ(area.top, available.top());
+  EXPECT_EQ(area.width(), available.width());
+  EXPECT_EQ(area.height(), available.height());
+
+  const std::string line = "名無しさんチームのただいまの記録 『 05.123秒 』　(2024/04/05 21:07　ハヤミル 1.40 調べ)";
+  app.setClipboardText(line);
+  EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), line);
+
+  // The settings file goes to the user's configuration folder, named after the program.
+  const std::string exe = app.executablePath();
+  const std::string folder = config.path().toStdString() + "/hayamiru/";
+  EXPECT_EQ(exe.substr(0, folder.size()), folder);
+  EXPECT_EQ(exe.substr(folder.size()),
+            QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString());
+  EXPECT_TRUE(QFileInfo(QString::fromStdString(folder)).isDir());
+
+  const std::uint16_t atom = app.globalAddAtom("Hayamiru");
+  EXPECT_EQ(app.globalAddAtom("Hayamiru"), atom);
+  EXPECT_NE(atom, 0);
+  app.globalDeleteAtom(atom);
+  app.globalDeleteAtom(atom);
+}
+
+TEST_F(Forms, InstructionTextFollowsTheHotKeyMechanism) {
+  EXPECT_EQ(app.hotKeyInstructionText(),
+            qt::hotKeyInstructionTextFor(qt::HotKeyMechanism::X11));
+}
+
+}  // namespace
+}  // namespace hayamiru::testing

@@ -1,0 +1,291 @@
+// The Qt back end on a real X server with a window manager: the global hot key pressed while
+// another client has the focus, a key another client holds, stay-on-top around the modal
+// dialog, and screenshots of the windows. Run by with_xvfb.sh.
+
+#include <xcb/xcb.h>
+
+#include <QClipboard>
+#include <QDir>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+#include <memory>
+
+#include "hayamiru/core/hotkey_tables.h"
+#include "program_support.h"
+#include "qt_application_impl.h"
+
+namespace hayamiru::testing {
+namespace {
+
+using core::kModAlt;
+constexpr unsigned kF5 = 0x74;
+constexpr unsigned kF6 = 0x75;
+constexpr unsigned kF7 = 0x76;
+constexpr unsigned kF8 = 0x77;
+
+void xdotool(const QStringList& arguments) {
+  EXPECT_EQ(QProcess::execute(QStringLiteral("xdotool"), arguments), 0) << arguments.join(u' ').toStdString();
+}
+
+// Lets what the X server has sent reach the program.
+void settle(int milliseconds = 200) { QTest::qWait(milliseconds); }
+
+QString netWmState(WId window) {
+  QProcess xprop;
+  xprop.start(QStringLiteral("xprop"),
+              {QStringLiteral("-id"), QString::number(window), QStringLiteral("_NET_WM_STATE")});
+  xprop.waitForFinished();
+  return QString::fromUtf8(xprop.readAllStandardOutput());
+}
+
+bool staysOnTop(WId window) { return netWmState(window).contains(QStringLiteral("_NET_WM_STATE_ABOVE")); }
+
+// What the close box does: the window manager is asked to close the window.
+void closeThroughWindowManager(WId window) {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  xcb_connection_t* connection = x11->connection();
+  const char name[] = "_NET_CLOSE_WINDOW";
+  xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+      connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr);
+  ASSERT_NE(atom, nullptr);
+  xcb_client_message_event_t event{};
+  event.response_type = XCB_CLIENT_MESSAGE;
+  event.format = 32;
+  event.window = static_cast<xcb_window_t>(window);
+  event.type = atom->atom;
+  event.data.data32[0] = XCB_CURRENT_TIME;
+  event.data.data32[1] = 2;  // from a pager or task bar, which the window manager obeys
+  std::free(atom);
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+  xcb_send_event(connection, 0, root,
+                 XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char*>(&event));
+  xcb_flush(connection);
+}
+
+void screenshot(const QRect& area, const char* name) {
+  QDir().mkpath(QStringLiteral(HAYAMIRU_SCREENSHOT_DIR));
+  const QRect margin = area.adjusted(-4, -4, 4, 4);
+  const QString crop = QStringLiteral("%1x%2+%3+%4")
+                           .arg(margin.width())
+                           .arg(margin.height())
+                           .arg(std::max(0, margin.x()))
+                           .arg(std::max(0, margin.y()));
+  EXPECT_EQ(QProcess::execute(QStringLiteral("import"),
+                              {QStringLiteral("-window"), QStringLiteral("root"),
+                               QStringLiteral("-crop"), crop, QStringLiteral("+repage"),
+                               QStringLiteral(HAYAMIRU_SCREENSHOT_DIR "/") +
+                                   QString::fromLatin1(name)}),
+            0);
+}
+
+void clickAt(const QWidget* widget, const char* button) {
+  const QPoint centre = widget->mapToGlobal(widget->rect().center());
+  xdotool({QStringLiteral("mousemove"), QString::number(centre.x()), QString::number(centre.y()),
+           QStringLiteral("click"), QString::fromLatin1(button)});
+}
+
+// A second X client, see x11_other_client.cpp.
+class OtherClient {
+ public:
+  explicit OtherClient(const QStringList& arguments) {
+    process_.start(QStringLiteral(HAYAMIRU_OTHER_CLIENT), arguments);
+    if (process_.waitForReadyRead(5000)) {
+      first_ = QString::fromUtf8(process_.readLine()).trimmed();
+    }
+  }
+  ~OtherClient() {
+    process_.closeWriteChannel();
+    if (!process_.waitForFinished(3000)) {
+      process_.kill();
+      process_.waitForFinished();
+    }
+  }
+  OtherClient(const OtherClient&) = delete;
+  OtherClient& operator=(const OtherClient&) = delete;
+
+  bool ready() const { return first_.startsWith(QStringLiteral("ready")); }
+  bool refused() const { return first_ == QStringLiteral("refused"); }
+  WId window() const { return first_.section(u' ', 1).toULong(); }
+
+  // The key presses it has received so far, "KEYSYM STATE" each.
+  QStringList keys() {
+    settle(100);
+    while (process_.canReadLine() || process_.waitForReadyRead(100)) {
+      while (process_.canReadLine()) {
+        keys_ << QString::fromUtf8(process_.readLine()).trimmed();
+      }
+    }
+    return keys_;
+  }
+
+ private:
+  QProcess process_;
+  QString first_;
+  QStringList keys_;
+};
+
+WId focusedWindow() {
+  QProcess xdotoolFocus;
+  xdotoolFocus.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
+  xdotoolFocus.waitForFinished();
+  return QString::fromUtf8(xdotoolFocus.readAllStandardOutput()).trimmed().toULong();
+}
+
+class X11 : public ::testing::Test {
+ protected:
+  static inline int argc = 1;
+  static inline char programName[] = "hayamiru";
+  static inline char* argv[] = {programName, nullptr};
+
+  PrivateConfigHome config;
+  qt::QtApplication app{argc, argv};
+  ErrorBoxes errors;
+};
+
+TEST_F(X11, HotKeyComesFromTheFocusedWindowWhateverTheLockKeys) {
+  ASSERT_EQ(app.hotKeys().mechanism(), qt::HotKeyMechanism::X11);
+  int presses = 0;
+  auto grab = app.hotKeys().grab(0, kF5, [&] { ++presses; });
+  ASSERT_NE(grab, nullptr);
+  OtherClient other({QStringLiteral("window")});
+  ASSERT_TRUE(other.ready());
+  ASSERT_EQ(focusedWindow(), other.window());
+
+  const QStringList locks = {QString(), QStringLiteral("Num_Lock"), QStringLiteral("Caps_Lock")};
+  for (const QString& lock : locks) {
+    if (!lock.isEmpty()) {
+      xdotool({QStringLiteral("key"), lock});
+    }
+    xdotool({QStringLiteral("key"), QStringLiteral("F5"), QStringLiteral("F6")});
+    if (!lock.isEmpty()) {
+      xdotool({QStringLiteral("key"), lock});
+    }
+  }
+  EXPECT_TRUE(QTest::qWaitFor([&] { return presses == 3; }, 3000)) << presses;
+
+  // The focused window saw F6 in each lock state, and never the grabbed F5.
+  const QStringList seen = other.keys().filter(QRegularExpression(QStringLiteral("^F[56] ")));
+  EXPECT_EQ(seen, (QStringList{QStringLiteral("F6 0"), QStringLiteral("F6 16"),
+                               QStringLiteral("F6 2")}));
+
+  grab.reset();
+  xdotool({QStringLiteral("key"), QStringLiteral("F5")});
+  EXPECT_TRUE(other.keys().contains(QStringLiteral("F5 0")));  // given back
+  EXPECT_EQ(presses, 3);
+}
+
+TEST_F(X11, ModifierMustMatchExactly) {
+  int presses = 0;
+  auto grab = app.hotKeys().grab(kModAlt, kF7, [&] { ++presses; });
+  ASSERT_NE(grab, nullptr);
+  for (const char* keys : {"F7", "ctrl+alt+F7", "shift+alt+F7", "alt+F7"}) {
+    xdotool({QStringLiteral("key"), QString::fromLatin1(keys)});
+  }
+  settle();
+  EXPECT_EQ(presses, 1);
+}
+
+TEST_F(X11, KeyAnotherClientHoldsIsRefusedAndAKeyGivenBackIsFreeForOthers) {
+  int presses = 0;
+  {
+    OtherClient holder({QStringLiteral("grab"), QStringLiteral("F8"), QStringLiteral("8")});
+    ASSERT_TRUE(holder.ready());
+    EXPECT_EQ(app.hotKeys().grab(kModAlt, kF8, [&] { ++presses; }), nullptr);
+    xdotool({QStringLiteral("key"), QStringLiteral("alt+F8")});
+    EXPECT_TRUE(holder.keys().contains(QStringLiteral("F8 8")));
+  }
+  auto grab = app.hotKeys().grab(kModAlt, kF8, [&] { ++presses; });
+  ASSERT_NE(grab, nullptr);  // free again once the holder has gone
+  {
+    OtherClient second({QStringLiteral("grab"), QStringLiteral("F8"), QStringLiteral("8")});
+    EXPECT_TRUE(second.refused());
+  }
+  grab.reset();
+  {
+    OtherClient third({QStringLiteral("grab"), QStringLiteral("F8"), QStringLiteral("8")});
+    EXPECT_TRUE(third.ready());  // every lock state was given back
+  }
+  settle();
+  EXPECT_EQ(presses, 0);
+}
+
+TEST_F(X11, ProgramWhoseKeyAnotherClientHoldsRunsWithoutItAndSaysNothing) {
+  OtherClient holder({QStringLiteral("grab"), QStringLiteral("F6"), QStringLiteral("8")});
+  ASSERT_TRUE(holder.ready());
+  writeSettingsOf(app, "[System]\r\nKey2AddNumber=3\r\nKey2Number=7\r\n");  // Alt+F6
+  const int code = runScripted(app, [&](QWidget* main) {
+    xdotool({QStringLiteral("key"), QStringLiteral("alt+F6")});
+    settle();
+    EXPECT_TRUE(holder.keys().contains(QStringLiteral("F6 8")));
+    EXPECT_EQ(displayOf(main), QStringLiteral("00:00:00.000"));
+    EXPECT_EQ(availabilityOf(main), "S---");
+    closeThroughWindowManager(main->winId());
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(errors.shown.empty());
+}
+
+TEST_F(X11, DialogTakesStayOnTopAwayFromTheSameWindowAndGivesItBack) {
+  writeSettingsOf(app, "[System]\r\nKey2AddNumber=3\r\nKey2Number=6\r\n");  // Alt+F5
+  const int code = runScripted(app, [&](QWidget* main) {
+    const WId window = main->winId();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return staysOnTop(window); }, 3000));
+    settle();
+    const QRect frame = main->frameGeometry();
+    screenshot(frame, "main_window.png");
+
+    xdotool({QStringLiteral("key"), QStringLiteral("alt+F5")});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return availabilityOf(main) == "-E--"; }, 3000));
+
+    bool sawDialog = false;
+    whenModal([&](QWidget* dialog) {
+      sawDialog = true;
+      EXPECT_TRUE(QTest::qWaitFor([&] { return !staysOnTop(window); }, 3000));
+      EXPECT_EQ(main->winId(), window);
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
+      settle(300);
+      screenshot(dialog->frameGeometry(), "hotkey_dialog.png");
+      screenshot(dialog->frameGeometry().united(frame), "main_window_and_dialog.png");
+
+      // The old hot key still stops the run; the main window's close box does nothing.
+      xdotool({QStringLiteral("key"), QStringLiteral("alt+F5")});
+      EXPECT_TRUE(QTest::qWaitFor([&] { return availabilityOf(main) == "S-CR"; }, 3000));
+      closeThroughWindowManager(window);
+      settle();
+      EXPECT_TRUE(main->isVisible());
+      EXPECT_TRUE(dialog->isVisible());
+      closeThroughWindowManager(dialog->winId());
+    }, 10000);
+    clickAt(buttonNamed(main, QStringLiteral("計測\nストップ")), "3");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sawDialog && QApplication::activeModalWidget() == nullptr; }, 15000));
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return staysOnTop(window); }, 3000));
+    EXPECT_EQ(main->winId(), window);
+    EXPECT_EQ(main->frameGeometry(), frame);
+
+    // Held down, the copy button glows; let go elsewhere, it does not click.
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    const QWidget* copy = buttonNamed(main, QStringLiteral("結果\nCOPY"));
+    const QPoint centre = copy->mapToGlobal(copy->rect().center());
+    xdotool({QStringLiteral("mousemove"), QString::number(centre.x()),
+             QString::number(centre.y()), QStringLiteral("mousedown"), QStringLiteral("1")});
+    settle(300);
+    screenshot(frame, "main_window_copy_held.png");
+    xdotool({QStringLiteral("mousemove"), QString::number(centre.x()),
+             QString::number(centre.y() + 120), QStringLiteral("mouseup"), QStringLiteral("1")});
+    settle();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+    screenshot(frame, "main_window_stopped.png");
+
+    closeThroughWindowManager(window);
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(settingsBytesOf(app).contains("Form1Top="));
+  EXPECT_TRUE(errors.shown.empty());
+}
+
+}  // namespace
+}  // namespace hayamiru::testing

@@ -1,0 +1,252 @@
+#include <gtest/gtest.h>
+
+#include "hayamiru/win32/win32_application.h"
+#include "win32_test_support.h"
+#include "win32_text.h"
+
+namespace hayamiru::win32 {
+namespace {
+
+using testing_support::findChild;
+using testing_support::findForm;
+using testing_support::pumpUntil;
+
+const ui::Font kDisplayFont{"Meiryo UI", 16, false, ui::Charset::ShiftJis};
+const ui::Font kListFont{"Meiryo UI", 13, false, ui::Charset::ShiftJis};
+
+class Win32ControlsTest : public testing::Test {
+ protected:
+  Win32ControlsTest() {
+    ui::FormSpec spec;
+    spec.caption = "コントロール";
+    spec.clientWidth = 306;
+    spec.clientHeight = 260;
+    form = application->createForm(spec, nullptr);
+    window = findForm(L"コントロール");
+  }
+
+  std::unique_ptr<ui::Application> application = createApplication();
+  std::unique_ptr<ui::Form> form;
+  HWND window = nullptr;
+};
+
+struct LabelCase {
+  bool rightJustify;
+  const char* text;
+};
+
+class Win32LabelAutoSize : public Win32ControlsTest,
+                           public testing::WithParamInterface<LabelCase> {};
+
+TEST_P(Win32LabelAutoSize, FitsTheTextAndKeepsTheJustifiedEdge) {
+  const LabelCase& c = GetParam();
+  ui::LabelSpec spec;
+  spec.bounds = {105, 1, 110, 20};
+  spec.font = kDisplayFont;
+  spec.text = "00:00:00.000";
+  spec.rightJustify = c.rightJustify;
+  ui::Label& label = form->addLabel(spec);
+  const int initialWidth = label.bounds().width;
+
+  label.setText(c.text);
+  EXPECT_EQ(label.text(), c.text);
+  const ui::Rect bounds = label.bounds();
+  if (c.rightJustify) {
+    EXPECT_EQ(bounds.right(), 215);
+  } else {
+    EXPECT_EQ(bounds.left, 105);
+  }
+  EXPECT_EQ(bounds.top, 1);
+  const int textLength = static_cast<int>(toWide(c.text).size());
+  if (textLength > 12) {
+    EXPECT_GT(bounds.width, initialWidth);
+  } else if (textLength < 12) {
+    EXPECT_LT(bounds.width, initialWidth);
+  } else {
+    EXPECT_EQ(bounds.width, initialWidth);
+  }
+  EXPECT_GT(bounds.height, 10);
+  // The window text is what another program reads.
+  EXPECT_EQ(windowText(findChild(window, L"STATIC")), toWide(c.text));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, Win32LabelAutoSize,
+    testing::Values(LabelCase{true, "00:00:00.000"}, LabelCase{true, "00:00:01.234"},
+                    LabelCase{true, "1"}, LabelCase{true, "100:00:00.00000"},
+                    LabelCase{false, "1"}, LabelCase{false, "100:00:00.00000"}));
+
+TEST_F(Win32ControlsTest, LabelStartsFittedToItsText) {
+  ui::LabelSpec spec;
+  spec.bounds = {105, 1, 300, 40};
+  spec.font = kDisplayFont;
+  spec.text = "00:00:00.000";
+  spec.rightJustify = true;
+  ui::Label& label = form->addLabel(spec);
+  EXPECT_EQ(label.bounds().right(), 405);
+  EXPECT_LT(label.bounds().width, 300);
+  EXPECT_LT(label.bounds().height, 40);
+}
+
+TEST_F(Win32ControlsTest, EditHoldsItsText) {
+  ui::EditSpec spec;
+  spec.bounds = {105, 22, 110, 21};
+  spec.text = "edtNAME";
+  spec.tabStop = false;
+  ui::Edit& edit = form->addEdit(spec);
+  HWND editWindow = findChild(window, L"EDIT");
+  EXPECT_EQ(edit.text(), "edtNAME");
+  EXPECT_EQ(GetWindowLongPtrW(editWindow, GWL_STYLE) & WS_TABSTOP, 0);
+  for (const std::string text : {std::string("名無しさんチーム"), std::string()}) {
+    edit.setText(text);
+    EXPECT_EQ(edit.text(), text);
+    EXPECT_EQ(windowText(editWindow), toWide(text));
+  }
+}
+
+class Win32ComboBoxTest : public Win32ControlsTest {
+ protected:
+  Win32ComboBoxTest() {
+    ui::ComboBoxSpec spec;
+    spec.bounds = {136, 8, 120, 25};
+    spec.font = kListFont;
+    spec.tabStop = false;
+    list = &form->addComboBox(spec);
+    list->onChange = [this] { changes.push_back(list->itemIndex()); };
+    for (const char* item : {"なし", "Shift", "Ctl", "Alt"}) {
+      list->addItem(item);
+    }
+    listWindow = findChild(window, L"COMBOBOX");
+  }
+
+  ui::ComboBox* list = nullptr;
+  HWND listWindow = nullptr;
+  std::vector<int> changes;
+};
+
+TEST_F(Win32ComboBoxTest, HoldsItsItemsInOrder) {
+  EXPECT_EQ(list->itemCount(), 4);
+  EXPECT_EQ(list->itemText(0), "なし");
+  EXPECT_EQ(list->itemText(3), "Alt");
+  EXPECT_EQ(list->itemText(4), "");
+  EXPECT_EQ(list->itemIndex(), -1);
+  list->clear();
+  EXPECT_EQ(list->itemCount(), 0);
+}
+
+TEST_F(Win32ComboBoxTest, SelectionInCodeIsNoUserChange) {
+  const std::pair<int, int> cases[] = {{0, 0}, {3, 3}, {4, -1}, {2, 2}, {100, -1}, {1, 1},
+                                       {-1, -1}, {-7, -1}};
+  for (const auto& [given, shown] : cases) {
+    list->setItemIndex(given);
+    EXPECT_EQ(list->itemIndex(), shown) << given;
+  }
+  pumpUntil([] { return false; }, std::chrono::milliseconds(50));
+  EXPECT_TRUE(changes.empty());
+}
+
+TEST_F(Win32ComboBoxTest, KeyboardChangeIsAUserChange) {
+  list->setItemIndex(1);
+  SendMessageW(listWindow, WM_KEYDOWN, VK_DOWN, 0);
+  SendMessageW(listWindow, WM_KEYUP, VK_DOWN, 0);
+  EXPECT_EQ(list->itemIndex(), 2);
+  EXPECT_EQ(changes, std::vector<int>{2});
+}
+
+TEST_F(Win32ComboBoxTest, IsASelectOnlyListThatOpensToEightRows) {
+  EXPECT_EQ(GetWindowLongPtrW(listWindow, GWL_STYLE) & 3, CBS_DROPDOWNLIST);
+  for (int i = 0; i < 20; ++i) {
+    list->addItem(std::to_string(i));
+  }
+  RECT closed{};
+  GetWindowRect(listWindow, &closed);
+  RECT opened{};
+  SendMessageW(listWindow, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&opened));
+  const auto row = static_cast<int>(SendMessageW(listWindow, CB_GETITEMHEIGHT, 0, 0));
+  const int listHeight = (opened.bottom - opened.top) - (closed.bottom - closed.top);
+  EXPECT_GE(listHeight, 8 * row);
+  EXPECT_LT(listHeight, 9 * row);
+}
+
+TEST_F(Win32ControlsTest, MemoAppendsLinesAndHasTheWindowColour) {
+  ui::MemoSpec spec;
+  spec.bounds = {8, 80, 248, 160};
+  spec.tabStop = false;
+  ui::Memo& memo = form->addMemo(spec);
+  HWND memoWindow = findChild(window, L"EDIT");
+  const LONG_PTR style = GetWindowLongPtrW(memoWindow, GWL_STYLE);
+  EXPECT_NE(style & ES_MULTILINE, 0);
+  EXPECT_NE(style & WS_VSCROLL, 0);
+  EXPECT_EQ(style & (WS_HSCROLL | ES_AUTOHSCROLL), 0);  // wraps at its width
+  memo.addLine("キーで操作\r\n\r\n「win32_tests」");
+  memo.addLine("二行目");
+  EXPECT_EQ(memo.text(), "キーで操作\r\n\r\n「win32_tests」\r\n二行目\r\n");
+  memo.clear();
+  EXPECT_EQ(memo.text(), "");
+
+  HDC dc = GetDC(memoWindow);
+  const auto brush = reinterpret_cast<HBRUSH>(
+      SendMessageW(window, WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc),
+                   reinterpret_cast<LPARAM>(memoWindow)));
+  EXPECT_EQ(brush, GetSysColorBrush(COLOR_BTNFACE));
+  EXPECT_EQ(GetBkColor(dc), GetSysColor(COLOR_BTNFACE));
+  ReleaseDC(memoWindow, dc);
+}
+
+TEST_F(Win32ControlsTest, ControlsAreChildWindowsInCreationOrder) {
+  ui::GlassButtonSpec button;
+  button.bounds = {0, 1, 50, 44};
+  button.caption = "スタート";
+  form->addGlassButton(button);
+  ui::LabelSpec label;
+  label.text = "00:00:00.000";
+  form->addLabel(label);
+  form->addEdit({});
+  form->addComboBox({});
+  form->addMemo({});
+  std::vector<std::wstring> classes;
+  for (HWND child = GetWindow(window, GW_CHILD); child != nullptr;
+       child = GetWindow(child, GW_HWNDNEXT)) {
+    wchar_t name[64] = {};
+    GetClassNameW(child, name, 64);
+    classes.emplace_back(name);
+  }
+  const std::vector<std::wstring> expected = {L"HayamiruGlassButton", L"Static", L"Edit",
+                                              L"ComboBox", L"Edit"};
+  ASSERT_EQ(classes.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(CompareStringOrdinal(classes[i].c_str(), -1, expected[i].c_str(), -1, TRUE),
+              CSTR_EQUAL)
+        << i;
+  }
+}
+
+TEST_F(Win32ControlsTest, TimerTicksOnlyWhileEnabled) {
+  ui::Timer& timer = form->addTimer(20);
+  int ticks = 0;
+  timer.onTimer = [&] { ++ticks; };
+  EXPECT_FALSE(timer.enabled());
+  pumpUntil([] { return false; }, std::chrono::milliseconds(100));
+  EXPECT_EQ(ticks, 0);
+  timer.setEnabled(true);
+  EXPECT_TRUE(timer.enabled());
+  EXPECT_TRUE(pumpUntil([&] { return ticks >= 3; }));
+  timer.setEnabled(false);
+  const int stoppedAt = ticks;
+  pumpUntil([] { return false; }, std::chrono::milliseconds(100));
+  EXPECT_EQ(ticks, stoppedAt);
+}
+
+TEST_F(Win32ControlsTest, TimerTickPostedBeforeStoppingIsDropped) {
+  ui::Timer& timer = form->addTimer(1000);
+  int ticks = 0;
+  timer.onTimer = [&] { ++ticks; };
+  timer.setEnabled(true);
+  PostMessageW(window, WM_TIMER, 1, 0);
+  timer.setEnabled(false);
+  pumpUntil([] { return false; }, std::chrono::milliseconds(50));
+  EXPECT_EQ(ticks, 0);
+}
+
+}  // namespace
+}  // namespace hayamiru::win32

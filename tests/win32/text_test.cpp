@@ -1,0 +1,66 @@
+#include "win32_text.h"
+
+#include <gtest/gtest.h>
+
+namespace hayamiru::win32 {
+namespace {
+
+struct Conversion {
+  const char* utf8;
+  std::wstring utf16;
+};
+
+class Win32TextConversion : public testing::TestWithParam<Conversion> {};
+
+TEST_P(Win32TextConversion, GoesBothWays) {
+  const Conversion& c = GetParam();
+  EXPECT_EQ(toWide(c.utf8), c.utf16);
+  EXPECT_EQ(toUtf8(c.utf16), c.utf8);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, Win32TextConversion,
+    testing::Values(Conversion{"", L""}, Conversion{"00:00:00.000", L"00:00:00.000"},
+                    Conversion{"計測\r\nスタート", L"計測\r\nスタート"},
+                    Conversion{"\xF0\x9F\x98\x80", L"\xD83D\xDE00"}));  // beyond the BMP
+
+TEST(Win32Text, EmbeddedNulsSurvive) {
+  const std::string withNul("a\0b", 3);
+  EXPECT_EQ(toUtf8(toWide(withNul)), withNul);
+}
+
+TEST(Win32Text, MalformedInputBecomesReplacementCharacters) {
+  EXPECT_EQ(toWide("a\xFF" "b"), L"a\xFFFD" L"b");
+  EXPECT_EQ(toUtf8(std::wstring(L"a\xD800" L"b")), "a\xEF\xBF\xBD" "b");
+}
+
+struct LongPath {
+  std::wstring given;
+  std::wstring expected;
+};
+
+class Win32ExtendedLengthPath : public testing::TestWithParam<LongPath> {};
+
+TEST_P(Win32ExtendedLengthPath, PrefixesOnlyLongAbsolutePaths) {
+  EXPECT_EQ(extendedLengthPath(GetParam().given), GetParam().expected);
+}
+
+const std::wstring kLongName(300, L'n');
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, Win32ExtendedLengthPath,
+    testing::Values(LongPath{L"C:\\short\\a.ini", L"C:\\short\\a.ini"},
+                    LongPath{L"C:\\" + kLongName, L"\\\\?\\C:\\" + kLongName},
+                    LongPath{L"Z:/x/" + kLongName, L"\\\\?\\Z:\\x\\" + kLongName},
+                    LongPath{L"\\\\server\\share\\" + kLongName,
+                             L"\\\\?\\UNC\\server\\share\\" + kLongName},
+                    LongPath{L"\\\\?\\C:\\" + kLongName, L"\\\\?\\C:\\" + kLongName},
+                    LongPath{L"relative\\" + kLongName, L"relative\\" + kLongName}));
+
+TEST(Win32Text, SystemErrorTextIsTheSystemsOwn) {
+  EXPECT_FALSE(systemErrorText(ERROR_ACCESS_DENIED).empty());
+  EXPECT_EQ(systemErrorText(0x2FFFFFFF), "");
+}
+
+}  // namespace
+}  // namespace hayamiru::win32

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <windows.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+#include "hayamiru/ui/application.h"
+
+namespace hayamiru::win32::testing_support {
+
+// A fresh folder under the system's temporary folder, removed with everything in it.
+class TemporaryFolder {
+ public:
+  TemporaryFolder();
+  ~TemporaryFolder();
+  TemporaryFolder(const TemporaryFolder&) = delete;
+  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+  // The full path of `name` inside the folder, as UTF-8.
+  std::string path(const std::string& name) const;
+  std::wstring widePath(const std::wstring& name) const;
+  // The names of the files in the folder.
+  std::vector<std::wstring> names() const;
+
+ private:
+  std::wstring folder_;
+};
+
+void writeFile(const std::wstring& path, const std::string& bytes);
+std::string readFile(const std::wstring& path);
+
+// Dispatches this thread's messages until `done` holds or `timeout` passes; true if it held.
+bool pumpUntil(const std::function<bool()>& done,
+               std::chrono::milliseconds timeout = std::chrono::seconds(5));
+
+// The top-level window of our form class with this caption, or null.
+HWND findForm(const std::wstring& caption);
+
+// The child of `parent` of this class, in creation order (`index` counts those of the class).
+HWND findChild(HWND parent, const wchar_t* className, int index = 0);
+
+// Real mouse input (SendInput) at a point in screen pixels.
+void moveMouseTo(POINT screen);
+void pressMouse(ui::MouseButton button);
+void releaseMouse(ui::MouseButton button);
+
+POINT centreOnScreen(HWND window);
+
+}  // namespace hayamiru::win32::testing_support
