@@ -22,7 +22,8 @@ int main(int argc, char** argv) {
     const int size = QString::fromLocal8Bit(argv[i]).toInt();
     const QString sizeFolder = QStringLiteral("%1/%2x%2/apps").arg(folder).arg(size);
     if (size <= 0 || !QDir().mkpath(sizeFolder) ||
-        !hayamiru::stopwatchIconImage(size).save(sizeFolder + u'/' + name + QStringLiteral(".png"))) {
+        !hayamiru::stopwatchIconImage(size).save(sizeFolder + u'/' + name +
+                                                 QStringLiteral(".png"))) {
       std::fprintf(stderr, "cannot write the %s icon of size %s\n", argv[2], argv[i]);
       return 1;
     }

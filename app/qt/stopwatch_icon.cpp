@@ -61,8 +61,7 @@ void paint(QPainter& painter, int size) {
   constexpr double kHandAngle = 130;
   QPainterPath run;
   run.moveTo(centre);
-  run.arcTo(QRectF(centre.x() - dial, centre.y() - dial, dial * 2, dial * 2), 90,
-            -kHandAngle);
+  run.arcTo(QRectF(centre.x() - dial, centre.y() - dial, dial * 2, dial * 2), 90, -kHandAngle);
   run.closeSubpath();
   QColor runColour = kGlow;
   runColour.setAlpha(150);
@@ -90,8 +89,8 @@ void paint(QPainter& painter, int size) {
     shine.setColorAt(0, QColor(255, 255, 255, 150));
     shine.setColorAt(1, QColor(255, 255, 255, 0));
     painter.setBrush(shine);
-    painter.drawEllipse(QRectF(centre.x() - dial * 0.8, centre.y() - dial * 0.95, dial * 1.6,
-                               dial * 0.9));
+    painter.drawEllipse(
+        QRectF(centre.x() - dial * 0.8, centre.y() - dial * 0.95, dial * 1.6, dial * 0.9));
   }
 }
 

@@ -83,7 +83,7 @@ MainWindow HayamiruTest::launch() {
   return main;
 }
 
-void HayamiruTest::pressHotKey(std::initializer_list<WORD> keys) {
+void HayamiruTest::pressHotKey(const std::vector<WORD>& keys) {
   require(focus.activate(), "the driver's own window did not get the focus");
   pressChord(keys);
 }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "driver/focus_window.h"
 #include "driver/hayamiru_app.h"
@@ -58,7 +59,7 @@ class HayamiruTest : public ::testing::Test {
   // A person's click (press and release) at the centre of a control.
   static void click(HWND control, Mouse button = Mouse::Left) { clickWindow(control, button); }
   // Presses the keys as a chord while the driver's own window has the keyboard focus.
-  void pressHotKey(std::initializer_list<WORD> keys);
+  void pressHotKey(const std::vector<WORD>& keys);
   // Closes the main window as its close box does and returns the exit code once the
   // program has ended; throws when it does not end.
   DWORD closeAndWaitForExit(const MainWindow& main);

@@ -33,16 +33,16 @@ TEST(RegionalSeparators, TakenFromTheShortFormatsOfTheLocale) {
     core::Separators expected;
   };
   const std::vector<Case> cases = {
-      {"yyyy/MM/dd", "H:mm", {"/", ":"}},       // ja_JP
-      {"dd.MM.yy", "HH:mm", {".", ":"}},        // de_DE
-      {"yyyy-MM-dd", "HH.mm", {"-", "."}},      // a dash date and a dotted time (fi_FI)
-      {"d. M. yyyy", "H:mm", {".", ":"}},       // blanks around the separator are spacing
-      {"yy. M. d.", "a h:mm", {".", ":"}},      // ko_KR: the time starts with the day period
-      {"yyyyMMdd", "HHmm", {"", ""}},           // no separator at all emits nothing
-      {"d 'de' MMMM", "HH'h'mm", {"/", "h"}},   // quoted words are text; a word is no character
-      {"dd/MM/yyyy", "h:mm AP", {"/", ":"}},    // en_GB, en_US time
-      {"MMMM", "", {"/", ":"}},                 // nothing to read: the usual ones
-      {"d MMM yyyy", "HH:mm:ss", {"/", ":"}},   // the C locale: words, no date separator
+      {"yyyy/MM/dd", "H:mm", {"/", ":"}},      // ja_JP
+      {"dd.MM.yy", "HH:mm", {".", ":"}},       // de_DE
+      {"yyyy-MM-dd", "HH.mm", {"-", "."}},     // a dash date and a dotted time (fi_FI)
+      {"d. M. yyyy", "H:mm", {".", ":"}},      // blanks around the separator are spacing
+      {"yy. M. d.", "a h:mm", {".", ":"}},     // ko_KR: the time starts with the day period
+      {"yyyyMMdd", "HHmm", {"", ""}},          // no separator at all emits nothing
+      {"d 'de' MMMM", "HH'h'mm", {"/", "h"}},  // quoted words are text; a word is no character
+      {"dd/MM/yyyy", "h:mm AP", {"/", ":"}},   // en_GB, en_US time
+      {"MMMM", "", {"/", ":"}},                // nothing to read: the usual ones
+      {"d MMM yyyy", "HH:mm:ss", {"/", ":"}},  // the C locale: words, no date separator
   };
   for (const Case& c : cases) {
     EXPECT_EQ(qt::separatorsFromFormats(QString::fromUtf8(c.date), QString::fromUtf8(c.time)),
@@ -150,8 +150,8 @@ TEST(HotKeyKeys, PortalTriggersSpellTheModifierAndTheKeysymName) {
 TEST(HotKeyInstructions, SixLinesLikeTheWindowsTextWithoutItsAdministratorAdvice) {
   for (const auto mechanism :
        {qt::HotKeyMechanism::X11, qt::HotKeyMechanism::Portal, qt::HotKeyMechanism::None}) {
-    const QStringList lines =
-        QString::fromStdString(qt::hotKeyInstructionTextFor(mechanism)).split(QStringLiteral("\r\n"));
+    const QStringList lines = QString::fromStdString(qt::hotKeyInstructionTextFor(mechanism))
+                                  .split(QStringLiteral("\r\n"));
     ASSERT_EQ(lines.size(), 6);
     EXPECT_TRUE(lines[1].isEmpty());
     EXPECT_TRUE(lines[3].isEmpty());
@@ -178,14 +178,18 @@ class GlassFace : public ::testing::Test {
   }
 
   const QColor background{240, 240, 240};
-  const qt::GlassLook look{background,         QColor(Qt::white), QColor(Qt::black),
-                           QColor(Qt::white),  QColor(Qt::white), QColor(141, 189, 255),
+  const qt::GlassLook look{background,
+                           QColor(Qt::white),
+                           QColor(Qt::black),
+                           QColor(Qt::white),
+                           QColor(Qt::white),
+                           QColor(141, 189, 255),
                            4};
 };
 
 TEST_F(GlassFace, BordersBodyAndShineInTheirPlaces) {
   const QImage face = paint(false);
-  EXPECT_EQ(face.pixelColor(0, 0), background);         // the rounded corner lets it through
+  EXPECT_EQ(face.pixelColor(0, 0), background);          // the rounded corner lets it through
   EXPECT_EQ(face.pixelColor(25, 0), QColor(Qt::white));  // outer border along the top
   EXPECT_EQ(face.pixelColor(25, 1), QColor(Qt::black));  // inner border one pixel inside
   EXPECT_EQ(face.pixelColor(0, 22), QColor(Qt::white));

@@ -96,7 +96,8 @@ TEST_F(Controls, MemoAppendsLinesAndReadsThemBackWithWindowsLineBreaks) {
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(box->lineWrapMode(), QPlainTextEdit::WidgetWidth);
   EXPECT_EQ(box->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-  EXPECT_EQ(box->palette().color(QPalette::Base), form->window()->palette().color(QPalette::Window));
+  EXPECT_EQ(box->palette().color(QPalette::Base),
+            form->window()->palette().color(QPalette::Window));
 }
 
 TEST_F(Controls, EditHoldsItsTextAndIsReachedByClickNotByTab) {

@@ -48,8 +48,7 @@ class FakeHotKeys final : public qt::GlobalHotKeys {
  private:
   class Grab final : public qt::HotKeyGrab {
    public:
-    Grab(FakeHotKeys& owner, Combination combination)
-        : owner_(owner), combination_(combination) {}
+    Grab(FakeHotKeys& owner, Combination combination) : owner_(owner), combination_(combination) {}
     ~Grab() override { owner_.held.erase(combination_); }
 
    private:

@@ -206,7 +206,8 @@ TEST_F(Forms, ServicesComeFromTheDesktop) {
   EXPECT_EQ(area.width(), available.width());
   EXPECT_EQ(area.height(), available.height());
 
-  const std::string line = "名無しさんチームのただいまの記録 『 05.123秒 』　(2024/04/05 21:07　ハヤミル 1.40 調べ)";
+  const std::string line =
+      "名無しさんチームのただいまの記録 『 05.123秒 』　(2024/04/05 21:07　ハヤミル 1.40 調べ)";
   app.setClipboardText(line);
   EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), line);
 
@@ -226,8 +227,7 @@ TEST_F(Forms, ServicesComeFromTheDesktop) {
 }
 
 TEST_F(Forms, InstructionTextFollowsTheHotKeyMechanism) {
-  EXPECT_EQ(app.hotKeyInstructionText(),
-            qt::hotKeyInstructionTextFor(qt::HotKeyMechanism::X11));
+  EXPECT_EQ(app.hotKeyInstructionText(), qt::hotKeyInstructionTextFor(qt::HotKeyMechanism::X11));
 }
 
 }  // namespace

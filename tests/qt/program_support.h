@@ -55,7 +55,9 @@ inline int runScripted(ui::Application& app, const std::function<void(QWidget* m
   return runHayamiru(app);
 }
 
-inline QString displayOf(const QWidget* main) { return main->findChild<QLabel*>()->text(); }
+inline QString displayOf(const QWidget* main) {
+  return main->findChild<QLabel*>()->text();
+}
 
 // Start, stop, copy and reset as "SECR", "-" for an unavailable one and "?" for a button
 // whose enabled state and bold caption disagree.

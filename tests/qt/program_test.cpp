@@ -72,9 +72,8 @@ TEST_F(Program, FirstStartShowsTheResetPictureCentredAndCloseSavesPositionAndNam
     main->close();
   });
   EXPECT_EQ(code, 0);
-  EXPECT_EQ(settingsBytes(),
-            QByteArray("\xEF\xBB\xBF[System]\r\nForm1Top=45\r\nForm1Left=123\r\n"
-                       "NAME=チームB\r\n\r\n"));
+  EXPECT_EQ(settingsBytes(), QByteArray("\xEF\xBB\xBF[System]\r\nForm1Top=45\r\nForm1Left=123\r\n"
+                                        "NAME=チームB\r\n\r\n"));
   EXPECT_TRUE(errors.shown.empty());
 }
 
@@ -85,8 +84,7 @@ TEST_F(Program, ButtonsAndTheHotKeyRunStopContinueAndCopy) {
 
     clickOn(button("計測\nスタート"));
     EXPECT_EQ(availability(), "-E--");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return display() != QStringLiteral("00:00:00.000"); },
-                                2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return display() != QStringLiteral("00:00:00.000"); }, 2000));
 
     EXPECT_TRUE(hotKeys->press(core::kModAlt, kF5));
     EXPECT_EQ(availability(), "S-CR");
@@ -96,8 +94,9 @@ TEST_F(Program, ButtonsAndTheHotKeyRunStopContinueAndCopy) {
 
     clickOn(button("結果\nCOPY"));
     const QString line = QGuiApplication::clipboard()->text();
-    const QRegularExpression expected(QStringLiteral(
-        "^チームAのただいまの記録 『 \\d\\d\\.\\d\\d\\d秒 』　\\(\\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d　ハヤミル 1\\.40 調べ\\)$"));
+    const QRegularExpression expected(
+        QStringLiteral("^チームAのただいまの記録 『 \\d\\d\\.\\d\\d\\d秒 "
+                       "』　\\(\\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d　ハヤミル 1\\.40 調べ\\)$"));
     EXPECT_TRUE(expected.match(line).hasMatch()) << line.toStdString();
     EXPECT_TRUE(line.contains(frozen.mid(6)));  // the same seconds and milliseconds
 

@@ -21,7 +21,9 @@
 #include <vector>
 
 // Readable failure messages for Qt's strings.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* out) {
+  *out << '"' << text.toStdString() << '"';
+}
 
 namespace hayamiru::testing {
 
@@ -112,8 +114,8 @@ class ErrorBoxes {
   ErrorBoxes() {
     QObject::connect(&poll_, &QTimer::timeout, &poll_, [this] {
       if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-        shown.push_back({box->windowTitle().toStdString(), box->text().toStdString(),
-                         box->icon(), box->buttons().size()});
+        shown.push_back({box->windowTitle().toStdString(), box->text().toStdString(), box->icon(),
+                         box->buttons().size()});
         box->button(QMessageBox::Ok)->click();
       }
     });

@@ -75,8 +75,8 @@ int main(int argc, char** argv) {
     const KeyCode key = XKeysymToKeycode(display, XStringToKeysym(argv[2]));
     const auto mask = static_cast<unsigned>(std::strtoul(argv[3], nullptr, 0));
     XSetErrorHandler(noteRefusal);
-    for (const unsigned locks : {0u, unsigned(LockMask), unsigned(Mod2Mask),
-                                 unsigned(LockMask | Mod2Mask)}) {
+    for (const unsigned locks :
+         {0u, unsigned(LockMask), unsigned(Mod2Mask), unsigned(LockMask | Mod2Mask)}) {
       XGrabKey(display, key, mask | locks, root, False, GrabModeAsync, GrabModeAsync);
     }
     XSync(display, False);

@@ -26,11 +26,14 @@ constexpr unsigned kF7 = 0x76;
 constexpr unsigned kF8 = 0x77;
 
 void xdotool(const QStringList& arguments) {
-  EXPECT_EQ(QProcess::execute(QStringLiteral("xdotool"), arguments), 0) << arguments.join(u' ').toStdString();
+  EXPECT_EQ(QProcess::execute(QStringLiteral("xdotool"), arguments), 0)
+      << arguments.join(u' ').toStdString();
 }
 
 // Lets what the X server has sent reach the program.
-void settle(int milliseconds = 200) { QTest::qWait(milliseconds); }
+void settle(int milliseconds = 200) {
+  QTest::qWait(milliseconds);
+}
 
 QString netWmState(WId window) {
   QProcess xprop;
@@ -40,7 +43,9 @@ QString netWmState(WId window) {
   return QString::fromUtf8(xprop.readAllStandardOutput());
 }
 
-bool staysOnTop(WId window) { return netWmState(window).contains(QStringLiteral("_NET_WM_STATE_ABOVE")); }
+bool staysOnTop(WId window) {
+  return netWmState(window).contains(QStringLiteral("_NET_WM_STATE_ABOVE"));
+}
 
 // What the close box does: the window manager is asked to close the window.
 void closeThroughWindowManager(WId window) {
@@ -73,12 +78,12 @@ void screenshot(const QRect& area, const char* name) {
                            .arg(margin.height())
                            .arg(std::max(0, margin.x()))
                            .arg(std::max(0, margin.y()));
-  EXPECT_EQ(QProcess::execute(QStringLiteral("import"),
-                              {QStringLiteral("-window"), QStringLiteral("root"),
-                               QStringLiteral("-crop"), crop, QStringLiteral("+repage"),
-                               QStringLiteral(HAYAMIRU_SCREENSHOT_DIR "/") +
-                                   QString::fromLatin1(name)}),
-            0);
+  EXPECT_EQ(
+      QProcess::execute(QStringLiteral("import"),
+                        {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-crop"),
+                         crop, QStringLiteral("+repage"),
+                         QStringLiteral(HAYAMIRU_SCREENSHOT_DIR "/") + QString::fromLatin1(name)}),
+      0);
 }
 
 void clickAt(const QWidget* widget, const char* button) {
@@ -168,8 +173,8 @@ TEST_F(X11, HotKeyComesFromTheFocusedWindowWhateverTheLockKeys) {
 
   // The focused window saw F6 in each lock state, and never the grabbed F5.
   const QStringList seen = other.keys().filter(QRegularExpression(QStringLiteral("^F[56] ")));
-  EXPECT_EQ(seen, (QStringList{QStringLiteral("F6 0"), QStringLiteral("F6 16"),
-                               QStringLiteral("F6 2")}));
+  EXPECT_EQ(seen,
+            (QStringList{QStringLiteral("F6 0"), QStringLiteral("F6 16"), QStringLiteral("F6 2")}));
 
   grab.reset();
   xdotool({QStringLiteral("key"), QStringLiteral("F5")});
@@ -241,26 +246,39 @@ TEST_F(X11, DialogTakesStayOnTopAwayFromTheSameWindowAndGivesItBack) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return availabilityOf(main) == "-E--"; }, 3000));
 
     bool sawDialog = false;
-    whenModal([&](QWidget* dialog) {
-      sawDialog = true;
-      EXPECT_TRUE(QTest::qWaitFor([&] { return !staysOnTop(window); }, 3000));
-      EXPECT_EQ(main->winId(), window);
-      EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
-      settle(300);
-      screenshot(dialog->frameGeometry(), "hotkey_dialog.png");
-      screenshot(dialog->frameGeometry().united(frame), "main_window_and_dialog.png");
+    QRect movedDialog;
+    whenModal(
+        [&](QWidget* dialog) {
+          sawDialog = true;
+          EXPECT_TRUE(QTest::qWaitFor([&] { return !staysOnTop(window); }, 3000));
+          EXPECT_EQ(main->winId(), window);
+          EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
+          settle(300);
+          screenshot(dialog->frameGeometry(), "hotkey_dialog.png");
+          screenshot(dialog->frameGeometry().united(frame), "main_window_and_dialog.png");
 
-      // The old hot key still stops the run; the main window's close box does nothing.
-      xdotool({QStringLiteral("key"), QStringLiteral("alt+F5")});
-      EXPECT_TRUE(QTest::qWaitFor([&] { return availabilityOf(main) == "S-CR"; }, 3000));
-      closeThroughWindowManager(window);
-      settle();
-      EXPECT_TRUE(main->isVisible());
-      EXPECT_TRUE(dialog->isVisible());
-      closeThroughWindowManager(dialog->winId());
-    }, 10000);
+          // The old hot key still stops the run; the main window's close box does nothing.
+          xdotool({QStringLiteral("key"), QStringLiteral("alt+F5")});
+          EXPECT_TRUE(QTest::qWaitFor([&] { return availabilityOf(main) == "S-CR"; }, 3000));
+          closeThroughWindowManager(window);
+          settle();
+          EXPECT_TRUE(main->isVisible());
+          EXPECT_TRUE(dialog->isVisible());
+
+          // Moved by the user, it opens there the next time.
+          xdotool({QStringLiteral("windowmove"), QString::number(dialog->winId()),
+                   QStringLiteral("40"), QStringLiteral("50")});
+          EXPECT_TRUE(QTest::qWaitFor(
+              [&] { return dialog->geometry().topLeft() != frame.topLeft() && dialog->x() < 100; },
+              3000));
+          settle();
+          movedDialog = dialog->frameGeometry();
+          closeThroughWindowManager(dialog->winId());
+        },
+        10000);
     clickAt(buttonNamed(main, QStringLiteral("計測\nストップ")), "3");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return sawDialog && QApplication::activeModalWidget() == nullptr; }, 15000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return sawDialog && QApplication::activeModalWidget() == nullptr; }, 15000));
 
     EXPECT_TRUE(QTest::qWaitFor([&] { return staysOnTop(window); }, 3000));
     EXPECT_EQ(main->winId(), window);
@@ -270,8 +288,8 @@ TEST_F(X11, DialogTakesStayOnTopAwayFromTheSameWindowAndGivesItBack) {
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     const QWidget* copy = buttonNamed(main, QStringLiteral("結果\nCOPY"));
     const QPoint centre = copy->mapToGlobal(copy->rect().center());
-    xdotool({QStringLiteral("mousemove"), QString::number(centre.x()),
-             QString::number(centre.y()), QStringLiteral("mousedown"), QStringLiteral("1")});
+    xdotool({QStringLiteral("mousemove"), QString::number(centre.x()), QString::number(centre.y()),
+             QStringLiteral("mousedown"), QStringLiteral("1")});
     settle(300);
     screenshot(frame, "main_window_copy_held.png");
     xdotool({QStringLiteral("mousemove"), QString::number(centre.x()),
@@ -279,6 +297,18 @@ TEST_F(X11, DialogTakesStayOnTopAwayFromTheSameWindowAndGivesItBack) {
     settle();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
     screenshot(frame, "main_window_stopped.png");
+
+    bool sawItAgain = false;
+    whenModal([&](QWidget* dialog) {
+      sawItAgain = true;
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
+      settle();
+      EXPECT_EQ(dialog->frameGeometry(), movedDialog);
+      closeThroughWindowManager(dialog->winId());
+    });
+    clickAt(buttonNamed(main, QStringLiteral("計測\nスタート")), "3");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return sawItAgain && QApplication::activeModalWidget() == nullptr; }, 10000));
 
     closeThroughWindowManager(window);
   });

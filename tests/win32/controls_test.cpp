@@ -97,7 +97,7 @@ TEST_F(Win32ControlsTest, EditHoldsItsText) {
   HWND editWindow = findChild(window, L"EDIT");
   EXPECT_EQ(edit.text(), "edtNAME");
   EXPECT_EQ(GetWindowLongPtrW(editWindow, GWL_STYLE) & WS_TABSTOP, 0);
-  for (const std::string text : {std::string("名無しさんチーム"), std::string()}) {
+  for (const std::string& text : {std::string("名無しさんチーム"), std::string()}) {
     edit.setText(text);
     EXPECT_EQ(edit.text(), text);
     EXPECT_EQ(windowText(editWindow), toWide(text));

@@ -42,7 +42,7 @@ TEST(Win32FileAccessRead, GivesNothingWhereNoFileIs) {
   TemporaryFolder folder;
   CreateDirectoryW(folder.widePath(L"a folder").c_str(), nullptr);
   Win32FileAccess files;
-  for (const std::string name : {std::string("missing.ini"), std::string("no folder\\x.ini"),
+  for (const std::string& name : {std::string("missing.ini"), std::string("no folder\\x.ini"),
                                  std::string("a folder")}) {
     EXPECT_EQ(files.readAll(folder.path(name)), std::nullopt) << name;
   }
@@ -93,7 +93,7 @@ TEST(Win32FileAccessReplace, ReplacesTheWholeOldContent) {
   TemporaryFolder folder;
   writeFile(folder.widePath(L"s.ini"), std::string(5000, 'o'));
   Win32FileAccess files;
-  for (const std::string content : {std::string("short"), std::string(), std::string("again")}) {
+  for (const std::string& content : {std::string("short"), std::string(), std::string("again")}) {
     files.replaceAll(folder.path("s.ini"), content);
     EXPECT_EQ(readFile(folder.widePath(L"s.ini")), content);
   }

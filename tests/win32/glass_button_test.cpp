@@ -1,6 +1,7 @@
-#include <gtest/gtest.h>
+#include <windows.h>
 
 #include <commctrl.h>
+#include <gtest/gtest.h>
 
 #include "hayamiru/win32/win32_application.h"
 #include "win32_glass_painter.h"

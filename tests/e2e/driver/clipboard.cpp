@@ -51,4 +51,10 @@ bool setClipboardText(HWND owner, std::wstring_view text) {
   return ok;
 }
 
+bool waitForClipboardChange(DWORD sequenceBefore) {
+  return waitUntil([&] {
+    return GetClipboardSequenceNumber() != sequenceBefore && GetOpenClipboardWindow() == nullptr;
+  });
+}
+
 }  // namespace e2e

@@ -89,12 +89,12 @@ void pressKey(WORD virtualKey) { send(keyInput(virtualKey, 0)); }
 
 void releaseKey(WORD virtualKey) { send(keyInput(virtualKey, KEYEVENTF_KEYUP)); }
 
-void pressChord(std::initializer_list<WORD> virtualKeys) {
+void pressChord(const std::vector<WORD>& virtualKeys) {
   for (WORD key : virtualKeys) {
     pressKey(key);
     settle();
   }
-  for (auto key = std::rbegin(virtualKeys); key != std::rend(virtualKeys); ++key) {
+  for (auto key = virtualKeys.rbegin(); key != virtualKeys.rend(); ++key) {
     releaseKey(*key);
     settle();
   }

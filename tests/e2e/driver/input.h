@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
-#include <initializer_list>
 #include <string_view>
+#include <vector>
 
 namespace e2e {
 
@@ -24,7 +24,7 @@ void clickWindow(HWND window, Mouse button = Mouse::Left);
 void pressKey(WORD virtualKey);
 void releaseKey(WORD virtualKey);
 // Presses the keys in order and releases them in reverse order, like a chord.
-void pressChord(std::initializer_list<WORD> virtualKeys);
+void pressChord(const std::vector<WORD>& virtualKeys);
 // Types text character by character as Unicode key strokes.
 void typeText(std::wstring_view text);
 

@@ -40,7 +40,7 @@ QtApplication::~QtApplication() = default;
 
 std::unique_ptr<ui::Form> QtApplication::createForm(const ui::FormSpec& spec, ui::Form* owner) {
   auto form = std::make_unique<QtForm>(*this, spec, dynamic_cast<QtForm*>(owner));
-  // As with the VCL, the first window made is the main one, also before the loop runs.
+  // As on Windows, the first window made is the main one, also before the loop runs.
   if (mainForm_ == nullptr && owner == nullptr) {
     mainForm_ = form.get();
   }
@@ -72,8 +72,7 @@ void QtApplication::showErrorBox(const std::string& title, const std::string& te
   if (owner == nullptr && mainForm_ != nullptr && mainForm_->window()->isVisible()) {
     owner = mainForm_->window();
   }
-  QMessageBox box(QMessageBox::Critical, toQString(title), toQString(text), QMessageBox::Ok,
-                  owner);
+  QMessageBox box(QMessageBox::Critical, toQString(title), toQString(text), QMessageBox::Ok, owner);
   box.exec();
 }
 
@@ -95,9 +94,13 @@ void QtApplication::setClipboardText(const std::string& text) {
       QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
 
-std::uint16_t QtApplication::globalAddAtom(std::string_view name) { return atoms_.add(name); }
+std::uint16_t QtApplication::globalAddAtom(std::string_view name) {
+  return atoms_.add(name);
+}
 
-void QtApplication::globalDeleteAtom(std::uint16_t atom) { atoms_.remove(atom); }
+void QtApplication::globalDeleteAtom(std::uint16_t atom) {
+  atoms_.remove(atom);
+}
 
 std::string QtApplication::hotKeyInstructionText() const {
   return hotKeyInstructionTextFor(hotKeys_->mechanism());

@@ -23,8 +23,7 @@ class ProgrammaticChange {
 
 }  // namespace
 
-QtComboBox::QtComboBox(QWidget& parent, const ui::ComboBoxSpec& spec,
-                       ui::Application& application)
+QtComboBox::QtComboBox(QWidget& parent, const ui::ComboBoxSpec& spec, ui::Application& application)
     : box_(new QComboBox(&parent)), application_(application) {
   box_->setFont(toQFont(spec.font));
   box_->setGeometry(spec.bounds.left, spec.bounds.top, spec.bounds.width, spec.bounds.height);
@@ -34,7 +33,7 @@ QtComboBox::QtComboBox(QWidget& parent, const ui::ComboBoxSpec& spec,
   box_->show();
   // Every change of the selection, by mouse, keyboard or wheel, unless the program made it.
   QObject::connect(box_, &QComboBox::currentIndexChanged, box_, [this] {
-    if (true) {
+    if (!programmatic_) {
       application_.invoke(onChange);
     }
   });
@@ -55,11 +54,17 @@ void QtComboBox::addItem(const std::string& text) {
   }
 }
 
-int QtComboBox::itemCount() const { return box_->count(); }
+int QtComboBox::itemCount() const {
+  return box_->count();
+}
 
-std::string QtComboBox::itemText(int index) const { return toUtf8(box_->itemText(index)); }
+std::string QtComboBox::itemText(int index) const {
+  return toUtf8(box_->itemText(index));
+}
 
-int QtComboBox::itemIndex() const { return box_->currentIndex(); }
+int QtComboBox::itemIndex() const {
+  return box_->currentIndex();
+}
 
 void QtComboBox::setItemIndex(int index) {
   const ProgrammaticChange change(programmatic_);

@@ -15,8 +15,12 @@ QtEdit::QtEdit(QWidget& parent, const ui::EditSpec& spec) : edit_(new QLineEdit(
   edit_->show();
 }
 
-std::string QtEdit::text() const { return toUtf8(edit_->text()); }
+std::string QtEdit::text() const {
+  return toUtf8(edit_->text());
+}
 
-void QtEdit::setText(const std::string& text) { edit_->setText(toQString(text)); }
+void QtEdit::setText(const std::string& text) {
+  edit_->setText(toQString(text));
+}
 
 }  // namespace hayamiru::qt

@@ -12,9 +12,12 @@ namespace {
 // Faces that carry Japanese glyphs, best first. Without one of them in the list, fontconfig
 // may pick a Chinese face for kanji, whose glyph shapes differ from the Japanese ones.
 QStringList japaneseFaces() {
-  return {QStringLiteral("Meiryo"),           QStringLiteral("Noto Sans CJK JP"),
-          QStringLiteral("Source Han Sans JP"), QStringLiteral("IPAexGothic"),
-          QStringLiteral("IPAGothic"),        QStringLiteral("VL Gothic"),
+  return {QStringLiteral("Meiryo"),
+          QStringLiteral("Noto Sans CJK JP"),
+          QStringLiteral("Source Han Sans JP"),
+          QStringLiteral("IPAexGothic"),
+          QStringLiteral("IPAGothic"),
+          QStringLiteral("VL Gothic"),
           QStringLiteral("TakaoPGothic")};
 }
 

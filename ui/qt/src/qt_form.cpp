@@ -14,8 +14,8 @@ namespace hayamiru::qt {
 namespace {
 
 Qt::WindowFlags flagsFor(const ui::FormSpec& spec) {
-  Qt::WindowFlags flags = Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  Qt::WindowFlags flags = Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint;
   if (spec.border == ui::BorderStyle::Dialog) {
     flags |= Qt::Dialog;
   } else {
@@ -32,7 +32,9 @@ Qt::WindowFlags flagsFor(const ui::FormSpec& spec) {
 FormWindow::FormWindow(QtForm& form, QWidget* owner, Qt::WindowFlags flags)
     : QWidget(owner, flags), form_(form) {}
 
-void FormWindow::closeEvent(QCloseEvent* event) { form_.closeRequested(*event); }
+void FormWindow::closeEvent(QCloseEvent* event) {
+  form_.closeRequested(*event);
+}
 
 void FormWindow::hideEvent(QHideEvent* event) {
   QWidget::hideEvent(event);
@@ -46,8 +48,7 @@ QtForm::QtForm(QtApplication& application, const ui::FormSpec& spec, QtForm* own
     : application_(application),
       spec_(spec),
       // An owned window is a transient of its owner: kept above it, without a task-bar entry.
-      window_(new FormWindow(*this, owner != nullptr ? owner->window() : nullptr,
-                             flagsFor(spec))) {
+      window_(new FormWindow(*this, owner != nullptr ? owner->window() : nullptr, flagsFor(spec))) {
   window_->setWindowTitle(toQString(spec.caption));
   window_->setFont(toQFont(spec.font));
   window_->setFixedSize(spec.clientWidth, spec.clientHeight);
@@ -84,26 +85,39 @@ ui::Memo& QtForm::addMemo(const ui::MemoSpec& spec) {
 }
 
 ui::GlassButton& QtForm::addGlassButton(const ui::GlassButtonSpec& spec) {
-  return *glassButtons_.emplace_back(
-      std::make_unique<QtGlassButton>(*window_, spec, application_));
+  return *glassButtons_.emplace_back(std::make_unique<QtGlassButton>(*window_, spec, application_));
 }
 
 ui::Timer& QtForm::addTimer(int intervalMilliseconds) {
   return *timers_.emplace_back(std::make_unique<QtTimer>(intervalMilliseconds, application_));
 }
 
-std::string QtForm::caption() const { return toUtf8(window_->windowTitle()); }
+std::string QtForm::caption() const {
+  return toUtf8(window_->windowTitle());
+}
 
 // A window's position in Qt is that of its frame, as the program counts it.
-int QtForm::top() const { return window_->y(); }
-int QtForm::left() const { return window_->x(); }
-void QtForm::setTop(int top) { window_->move(window_->x(), top); }
-void QtForm::setLeft(int left) { window_->move(left, window_->y()); }
+int QtForm::top() const {
+  return window_->y();
+}
+int QtForm::left() const {
+  return window_->x();
+}
+void QtForm::setTop(int top) {
+  window_->move(window_->x(), top);
+}
+void QtForm::setLeft(int left) {
+  window_->move(left, window_->y());
+}
 
 // Until the window manager has framed the window, its frame is not known and the outer size
 // is the client size.
-int QtForm::width() const { return window_->frameGeometry().width(); }
-int QtForm::height() const { return window_->frameGeometry().height(); }
+int QtForm::width() const {
+  return window_->frameGeometry().width();
+}
+int QtForm::height() const {
+  return window_->frameGeometry().height();
+}
 
 bool QtForm::stayOnTop() const {
   return window_->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
@@ -122,7 +136,9 @@ void QtForm::setStayOnTop(bool stayOnTop) {
   }
 }
 
-bool QtForm::visible() const { return window_->isVisible(); }
+bool QtForm::visible() const {
+  return window_->isVisible();
+}
 
 void QtForm::show() {
   if (spec_.placement == ui::FormPlacement::MainFormCenter && !placed_) {
@@ -132,7 +148,9 @@ void QtForm::show() {
   window_->show();
 }
 
-void QtForm::hide() { window_->hide(); }
+void QtForm::hide() {
+  window_->hide();
+}
 
 void QtForm::registerHotKey(std::int32_t id, unsigned modifiers, unsigned virtualKey) {
   // One registration per identifier and window, as on Windows.
@@ -151,7 +169,9 @@ void QtForm::registerHotKey(std::int32_t id, unsigned modifiers, unsigned virtua
   }
 }
 
-void QtForm::unregisterHotKey(std::int32_t id) { hotKeys_.erase(id); }
+void QtForm::unregisterHotKey(std::int32_t id) {
+  hotKeys_.erase(id);
+}
 
 void QtForm::runModal() {
   QEventLoop loop;

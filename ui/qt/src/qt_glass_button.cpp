@@ -26,7 +26,9 @@ std::optional<ui::MouseButton> programButton(Qt::MouseButton button) {
 }
 
 // QAbstractButton takes "&" as the mark of a keyboard mnemonic; a caption means it literally.
-QString withoutMnemonics(QString caption) { return caption.replace(u'&', QStringLiteral("&&")); }
+QString withoutMnemonics(QString caption) {
+  return caption.replace(u'&', QStringLiteral("&&"));
+}
 
 }  // namespace
 
@@ -34,9 +36,12 @@ GlassButtonWidget::GlassButtonWidget(QWidget& parent, const ui::GlassButtonSpec&
                                      QtGlassButton& owner)
     : QAbstractButton(&parent),
       owner_(owner),
-      look_{parent.palette().color(QPalette::Window), toQColor(spec.backColor),
-            toQColor(spec.innerBorderColor), toQColor(spec.outerBorderColor),
-            toQColor(spec.shineColor),   toQColor(spec.glowColor),
+      look_{parent.palette().color(QPalette::Window),
+            toQColor(spec.backColor),
+            toQColor(spec.innerBorderColor),
+            toQColor(spec.outerBorderColor),
+            toQColor(spec.shineColor),
+            toQColor(spec.glowColor),
             spec.cornerRadius},
       font_(toQFont(spec.font)),
       disabledCaption_(toQColor(spec.disabledCaptionColor)) {
@@ -68,9 +73,9 @@ void GlassButtonWidget::paintEvent(QPaintEvent*) {
   look.background = palette().color(QPalette::Window);
   const QRectF area(rect());
   paintGlassFace(painter, area, look, pressedLook() && isEnabled());
-  paintGlassCaption(painter, area, caption_, font_,
-                    isEnabled() ? palette().color(QPalette::Active, QPalette::WindowText)
-                                : disabledCaption_);
+  paintGlassCaption(
+      painter, area, caption_, font_,
+      isEnabled() ? palette().color(QPalette::Active, QPalette::WindowText) : disabledCaption_);
 }
 
 void GlassButtonWidget::mousePressEvent(QMouseEvent* event) {
@@ -101,10 +106,14 @@ void GlassButtonWidget::mouseReleaseEvent(QMouseEvent* event) {
   }
 }
 
-void GlassButtonWidget::mouseMoveEvent(QMouseEvent* event) { event->accept(); }
+void GlassButtonWidget::mouseMoveEvent(QMouseEvent* event) {
+  event->accept();
+}
 
 // A second press in quick succession is a press like the first, as on a Windows button.
-void GlassButtonWidget::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
+void GlassButtonWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+  mousePressEvent(event);
+}
 
 void GlassButtonWidget::changeEvent(QEvent* event) {
   if (event->type() == QEvent::EnabledChange && !isEnabled()) {
@@ -128,9 +137,13 @@ void QtGlassButton::setCaption(const std::string& caption) {
   widget_->setCaption(toQString(caption));
 }
 
-bool QtGlassButton::enabled() const { return widget_->isEnabled(); }
+bool QtGlassButton::enabled() const {
+  return widget_->isEnabled();
+}
 
-void QtGlassButton::setEnabled(bool enabled) { widget_->setEnabled(enabled); }
+void QtGlassButton::setEnabled(bool enabled) {
+  widget_->setEnabled(enabled);
+}
 
 void QtGlassButton::setBold(bool bold) {
   bold_ = bold;
@@ -145,6 +158,8 @@ void QtGlassButton::mouseDown(ui::MouseButton button) {
   });
 }
 
-void QtGlassButton::click() { application_.invoke(onClick); }
+void QtGlassButton::click() {
+  application_.invoke(onClick);
+}
 
 }  // namespace hayamiru::qt

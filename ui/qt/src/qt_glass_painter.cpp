@@ -41,8 +41,7 @@ QColor withAlpha(QColor colour, double alpha) {
 
 }  // namespace
 
-void paintGlassFace(QPainter& painter, const QRectF& area, const GlassLook& look,
-                    bool pressed) {
+void paintGlassFace(QPainter& painter, const QRectF& area, const GlassLook& look, bool pressed) {
   if (area.width() <= 4 || area.height() <= 4) {
     return;
   }
@@ -72,9 +71,9 @@ void paintGlassFace(QPainter& painter, const QRectF& area, const GlassLook& look
     glow.setColorAt(0, withAlpha(look.glow, kGlowAlphaAtCentre));
     glow.setColorAt(1, withAlpha(look.glow, 0));
     QBrush brush(glow);
-    brush.setTransform(QTransform::fromTranslate(area.center().x(), area.bottom())
-                           .scale(area.width() * kGlowWidthShare,
-                                  area.height() * kGlowHeightShare));
+    brush.setTransform(
+        QTransform::fromTranslate(area.center().x(), area.bottom())
+            .scale(area.width() * kGlowWidthShare, area.height() * kGlowHeightShare));
     painter.fillRect(area, brush);
   }
   painter.restore();

@@ -21,7 +21,9 @@ struct GlassLook {
   int cornerRadius = 4;
 };
 
-inline QColor toQColor(ui::Rgb rgb) { return QColor(rgb.red, rgb.green, rgb.blue); }
+inline QColor toQColor(ui::Rgb rgb) {
+  return QColor(rgb.red, rgb.green, rgb.blue);
+}
 
 // Paints the face of a glass button over `area`, everything but its caption: a rounded
 // rectangle with a one-pixel outer border, an inner border one pixel inside it, a body that

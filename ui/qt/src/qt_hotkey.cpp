@@ -1,7 +1,8 @@
+#include "qt_hotkey.h"
+
 #include <QDBusConnection>
 #include <QGuiApplication>
 
-#include "qt_hotkey.h"
 #include "qt_hotkey_portal.h"
 #include "qt_hotkey_x11.h"
 
@@ -15,7 +16,7 @@ std::unique_ptr<GlobalHotKeys> createGlobalHotKeys() {
   }
   // Wayland gives no program the keys of the others; the portal asks the desktop for them.
   const QDBusConnection bus = QDBusConnection::sessionBus();
-  if (bus.isConnected()) {
+  if (bus.isConnected() && PortalHotKeys::offeredOn(bus)) {
     return std::make_unique<PortalHotKeys>(bus);
   }
   return std::make_unique<NoHotKeys>();

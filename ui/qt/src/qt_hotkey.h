@@ -35,7 +35,7 @@ class GlobalHotKeys {
 };
 
 // The mechanism of the platform Qt runs on: X11 grabs under the xcb platform, otherwise the
-// portal when there is a session bus, otherwise none.
+// portal when the session bus has one with global shortcuts, otherwise none.
 std::unique_ptr<GlobalHotKeys> createGlobalHotKeys();
 
 // The hot keys of a desktop without a mechanism: every grab is refused.

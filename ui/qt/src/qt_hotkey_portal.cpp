@@ -87,9 +87,8 @@ class PortalSession final : public QObject {
   }
 
   ~PortalSession() override {
-    bus_.disconnect(kPortalService, kPortalPath, kShortcutsInterface,
-                    QStringLiteral("Activated"), this,
-                    SLOT(activated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
+    bus_.disconnect(kPortalService, kPortalPath, kShortcutsInterface, QStringLiteral("Activated"),
+                    this, SLOT(activated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
     stopListening();
     if (!sessionPath_.isEmpty()) {
       bus_.send(QDBusMessage::createMethodCall(kPortalService, sessionPath_, kSessionInterface,
@@ -113,8 +112,8 @@ class PortalSession final : public QObject {
     sessionPath_ = handle.canConvert<QDBusObjectPath>() ? handle.value<QDBusObjectPath>().path()
                                                         : handle.toString();
     if (sessionPath_.isEmpty()) {
-      sessionPath_ = QStringLiteral("%1/session/%2/%3")
-                         .arg(kPortalPath, senderPart(bus_), sessionToken());
+      sessionPath_ =
+          QStringLiteral("%1/session/%2/%3").arg(kPortalPath, senderPart(bus_), sessionToken());
     }
     bindShortcut();
   }
@@ -136,9 +135,8 @@ class PortalSession final : public QObject {
   QString sessionToken() const { return QStringLiteral("hayamiru_session_") + token_; }
 
   void createSession() {
-    QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath,
-                                                       kShortcutsInterface,
-                                                       QStringLiteral("CreateSession"));
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        kPortalService, kPortalPath, kShortcutsInterface, QStringLiteral("CreateSession"));
     const QString requestToken = QStringLiteral("hayamiru_create_") + token_;
     call << QVariantMap{{QStringLiteral("handle_token"), requestToken},
                         {QStringLiteral("session_handle_token"), sessionToken()}};
@@ -146,49 +144,51 @@ class PortalSession final : public QObject {
   }
 
   void bindShortcut() {
-    QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath,
-                                                       kShortcutsInterface,
-                                                       QStringLiteral("BindShortcuts"));
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        kPortalService, kPortalPath, kShortcutsInterface, QStringLiteral("BindShortcuts"));
     const QString requestToken = QStringLiteral("hayamiru_bind_") + token_;
     const QList<PortalShortcut> shortcuts{
         {shortcutId_,
-         {{QStringLiteral("description"),
-           QStringLiteral("ストップウォッチのスタート/ストップ")},
+         {{QStringLiteral("description"), QStringLiteral("ストップウォッチのスタート/ストップ")},
           {QStringLiteral("preferred_trigger"), portalTrigger(modifiers_, virtualKey_)}}}};
-    call << QVariant::fromValue(QDBusObjectPath(sessionPath_))
-         << QVariant::fromValue(shortcuts) << QString()
-         << QVariantMap{{QStringLiteral("handle_token"), requestToken}};
+    call << QVariant::fromValue(QDBusObjectPath(sessionPath_)) << QVariant::fromValue(shortcuts)
+         << QString() << QVariantMap{{QStringLiteral("handle_token"), requestToken}};
     ask(call, requestToken, SLOT(shortcutBound(uint, QVariantMap)));
   }
 
   // Sends a portal call whose answer comes as the Response signal of a request object.
   void ask(const QDBusMessage& call, const QString& requestToken, const char* answerSlot) {
-    answerSlot_ = answerSlot;
-    listenOn(QStringLiteral("%1/request/%2/%3").arg(kPortalPath, senderPart(bus_), requestToken));
+    const QString predicted =
+        QStringLiteral("%1/request/%2/%3").arg(kPortalPath, senderPart(bus_), requestToken);
+    listenOn(predicted, answerSlot);
     auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [this](QDBusPendingCallWatcher* finished) {
+            [this, predicted, answerSlot](QDBusPendingCallWatcher* finished) {
               finished->deleteLater();
+              if (requestPath_ != predicted) {
+                return;  // answered already, and the next call is under way
+              }
               const QDBusPendingReply<QDBusObjectPath> reply = *finished;
               if (reply.isError()) {
                 stopListening();  // no portal, or no global shortcuts in it: never fires
-              } else if (!requestPath_.isEmpty() && reply.value().path() != requestPath_) {
-                listenOn(reply.value().path());  // an old portal that names requests itself
+              } else if (reply.value().path() != predicted) {
+                listenOn(reply.value().path(), answerSlot);  // an old portal names requests itself
               }
             });
   }
 
-  void listenOn(const QString& path) {
+  void listenOn(const QString& path, const char* answerSlot) {
     stopListening();
     requestPath_ = path;
-    bus_.connect(kPortalService, requestPath_, kRequestInterface, QStringLiteral("Response"),
-                 this, answerSlot_);
+    answerSlot_ = answerSlot;
+    bus_.connect(kPortalService, requestPath_, kRequestInterface, QStringLiteral("Response"), this,
+                 answerSlot_);
   }
 
   void stopListening() {
     if (!requestPath_.isEmpty()) {
-      bus_.disconnect(kPortalService, requestPath_, kRequestInterface,
-                      QStringLiteral("Response"), this, answerSlot_);
+      bus_.disconnect(kPortalService, requestPath_, kRequestInterface, QStringLiteral("Response"),
+                      this, answerSlot_);
       requestPath_.clear();
     }
   }
@@ -219,6 +219,9 @@ class PortalHotKeys::Grab final : public HotKeyGrab {
 };
 
 PortalHotKeys::PortalHotKeys(const QDBusConnection& bus) : bus_(bus) {
+  // QtDBus finds a slot's parameter types by name; until something has registered the name
+  // of QDBusObjectPath, subscribing to Activated fails without a word.
+  qRegisterMetaType<QDBusObjectPath>();
   qDBusRegisterMetaType<PortalShortcut>();
   qDBusRegisterMetaType<QList<PortalShortcut>>();
   // A program outside a sandbox tells the portal who it is, so the desktop can show its name
@@ -236,6 +239,18 @@ PortalHotKeys::PortalHotKeys(const QDBusConnection& bus) : bus_(bus) {
 
 PortalHotKeys::~PortalHotKeys() = default;
 
+bool PortalHotKeys::offeredOn(const QDBusConnection& bus) {
+  QDBusMessage question = QDBusMessage::createMethodCall(
+      kPortalService, kPortalPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+      QStringLiteral("Get"));
+  question << kShortcutsInterface << QStringLiteral("version");
+  // Long enough for the bus to start the portal on first use; the program is not on screen
+  // yet while this waits.
+  constexpr int kPatienceMs = 3000;
+  const QDBusMessage answer = bus.call(question, QDBus::Block, kPatienceMs);
+  return answer.type() == QDBusMessage::ReplyMessage;
+}
+
 std::unique_ptr<HotKeyGrab> PortalHotKeys::grab(unsigned modifiers, unsigned virtualKey,
                                                 std::function<void()> pressed) {
   if (portalTrigger(modifiers, virtualKey).isEmpty()) {
@@ -249,8 +264,8 @@ std::unique_ptr<HotKeyGrab> PortalHotKeys::grab(unsigned modifiers, unsigned vir
     session = std::move(*same);
     parked_.erase(same);
   } else {
-    session = std::make_unique<PortalSession>(bus_, QString::number(nextToken_++), modifiers,
-                                              virtualKey);
+    session =
+        std::make_unique<PortalSession>(bus_, QString::number(nextToken_++), modifiers, virtualKey);
   }
   session->setPressed(std::move(pressed));
   return std::make_unique<Grab>(*this, std::move(session));

@@ -18,6 +18,9 @@ class PortalSession;
 class PortalHotKeys final : public GlobalHotKeys {
  public:
   explicit PortalHotKeys(const QDBusConnection& bus);
+
+  // Whether the portal on `bus` offers global shortcuts; asks it, waiting a moment at most.
+  static bool offeredOn(const QDBusConnection& bus);
   ~PortalHotKeys() override;
   PortalHotKeys(const PortalHotKeys&) = delete;
   PortalHotKeys& operator=(const PortalHotKeys&) = delete;

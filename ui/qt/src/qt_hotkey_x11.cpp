@@ -78,10 +78,9 @@ class KeyboardMap {
 // Which of the eight modifier bits a key sets, by its keysym: Num Lock and Alt are not on
 // fixed bits, only usually on Mod2 and Mod1.
 std::uint16_t modifierMaskOf(xcb_connection_t* connection, const KeyboardMap& keyboard,
-                             std::initializer_list<std::uint32_t> keysyms,
-                             std::uint16_t usual) {
-  Reply<xcb_get_modifier_mapping_reply_t> reply(xcb_get_modifier_mapping_reply(
-      connection, xcb_get_modifier_mapping(connection), nullptr));
+                             std::initializer_list<std::uint32_t> keysyms, std::uint16_t usual) {
+  Reply<xcb_get_modifier_mapping_reply_t> reply(
+      xcb_get_modifier_mapping_reply(connection, xcb_get_modifier_mapping(connection), nullptr));
   if (!reply) {
     return usual;
   }
@@ -120,8 +119,8 @@ class X11HotKeys::Grab final : public HotKeyGrab {
 };
 
 std::unique_ptr<X11HotKeys> X11HotKeys::create() {
-  const auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
-                                       : nullptr;
+  const auto* x11 =
+      qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
   if (x11 == nullptr || x11->connection() == nullptr) {
     return nullptr;
   }
@@ -157,14 +156,14 @@ std::unique_ptr<HotKeyGrab> X11HotKeys::grab(unsigned modifiers, unsigned virtua
   if (held.keycodes.empty()) {
     return nullptr;
   }
-  const std::uint16_t alt = modifierMaskOf(connection_, keyboard, {XK_Alt_L, XK_Alt_R},
-                                           XCB_MOD_MASK_1);
-  const std::uint16_t numLock = modifierMaskOf(connection_, keyboard, {XK_Num_Lock},
-                                               XCB_MOD_MASK_2);
-  held.modifiers = static_cast<std::uint16_t>(
-      ((modifiers & core::kModShift) != 0 ? XCB_MOD_MASK_SHIFT : 0) |
-      ((modifiers & core::kModControl) != 0 ? XCB_MOD_MASK_CONTROL : 0) |
-      ((modifiers & core::kModAlt) != 0 ? alt : 0));
+  const std::uint16_t alt =
+      modifierMaskOf(connection_, keyboard, {XK_Alt_L, XK_Alt_R}, XCB_MOD_MASK_1);
+  const std::uint16_t numLock =
+      modifierMaskOf(connection_, keyboard, {XK_Num_Lock}, XCB_MOD_MASK_2);
+  held.modifiers =
+      static_cast<std::uint16_t>(((modifiers & core::kModShift) != 0 ? XCB_MOD_MASK_SHIFT : 0) |
+                                 ((modifiers & core::kModControl) != 0 ? XCB_MOD_MASK_CONTROL : 0) |
+                                 ((modifiers & core::kModAlt) != 0 ? alt : 0));
   held.lockStates = {0, XCB_MOD_MASK_LOCK};
   if (numLock != XCB_MOD_MASK_LOCK && (numLock & held.modifiers) == 0) {
     held.lockStates.push_back(numLock);
@@ -218,7 +217,8 @@ void X11HotKeys::ungrab(const Held& held) {
   for (const std::uint32_t root : roots_) {
     for (const std::uint8_t keycode : held.keycodes) {
       for (const std::uint16_t lock : held.lockStates) {
-        xcb_ungrab_key(connection_, keycode, root, static_cast<std::uint16_t>(held.modifiers | lock));
+        xcb_ungrab_key(connection_, keycode, root,
+                       static_cast<std::uint16_t>(held.modifiers | lock));
       }
     }
   }
@@ -259,8 +259,8 @@ bool X11HotKeys::nativeEventFilter(const QByteArray& eventType, void* message, q
       // Queued, like the system's hot-key message: the program's handler may open a modal
       // window, which must not run inside Qt's reading of X events.
       const int pressedToken = token;
-      QMetaObject::invokeMethod(&deliveries_, [this, pressedToken] { deliver(pressedToken); },
-                                Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          &deliveries_, [this, pressedToken] { deliver(pressedToken); }, Qt::QueuedConnection);
       return true;
     }
   }

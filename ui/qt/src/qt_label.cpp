@@ -19,7 +19,9 @@ QtLabel::QtLabel(QWidget& parent, const ui::LabelSpec& spec)
   label_->show();  // also when added to a form already on screen
 }
 
-std::string QtLabel::text() const { return toUtf8WithCrLf(label_->text()); }
+std::string QtLabel::text() const {
+  return toUtf8WithCrLf(label_->text());
+}
 
 void QtLabel::setText(const std::string& text) {
   label_->setText(toQString(text));

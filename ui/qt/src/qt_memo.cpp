@@ -23,7 +23,9 @@ QtMemo::QtMemo(QWidget& parent, const ui::MemoSpec& spec) : memo_(new QPlainText
   memo_->show();
 }
 
-void QtMemo::clear() { memo_->clear(); }
+void QtMemo::clear() {
+  memo_->clear();
+}
 
 void QtMemo::addLine(const std::string& text) {
   QTextCursor cursor(memo_->document());
@@ -31,6 +33,8 @@ void QtMemo::addLine(const std::string& text) {
   cursor.insertText(toQString(text) + u'\n');
 }
 
-std::string QtMemo::text() const { return toUtf8WithCrLf(memo_->toPlainText()); }
+std::string QtMemo::text() const {
+  return toUtf8WithCrLf(memo_->toPlainText());
+}
 
 }  // namespace hayamiru::qt

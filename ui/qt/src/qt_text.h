@@ -13,7 +13,9 @@ inline QString toQString(std::string_view text) {
       .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
-inline std::string toUtf8(const QString& text) { return text.toStdString(); }
+inline std::string toUtf8(const QString& text) {
+  return text.toStdString();
+}
 
 // Back to the program's line breaks, for texts the program reads back.
 inline std::string toUtf8WithCrLf(QString text) {

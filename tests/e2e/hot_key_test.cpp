@@ -1,0 +1,66 @@
+// The global hot key chosen in the settings file toggles the stopwatch while another window
+// has the keyboard focus.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "driver/windows.h"
+#include "hayamiru_fixture.h"
+
+namespace e2e {
+namespace {
+
+struct HotKeyCase {
+  const char* name;
+  int modifierIndex;          // Key2AddNumber
+  int keyIndex;               // Key2Number
+  std::vector<WORD> keys;     // the chord that is the hot key
+  std::vector<WORD> nearMiss; // a chord that must not toggle
+};
+
+class HotKeyFromSettings : public HayamiruTest,
+                           public ::testing::WithParamInterface<HotKeyCase> {};
+
+TEST_P(HotKeyFromSettings, TogglesStartStopAndContinueWhileAnotherWindowHasTheFocus) {
+  const HotKeyCase& hotKey = GetParam();
+  app.writeSettings(savedSettings({"[System]",
+                                   "Key2AddNumber=" + std::to_string(hotKey.modifierIndex),
+                                   "Key2Number=" + std::to_string(hotKey.keyIndex), ""}));
+  const MainWindow main = launch();
+
+  pressHotKey(hotKey.nearMiss);
+  pause(400ms);
+  EXPECT_EQ(availability(main), kResetPicture) << "a different chord toggled the stopwatch";
+
+  // Reset -> Running
+  pressHotKey(hotKey.keys);
+  ASSERT_TRUE(waitForAvailability(main, kRunningPicture));
+  EXPECT_EQ(GetForegroundWindow(), focus.handle()) << "the focus should stay where it was";
+  ASSERT_TRUE(waitUntil([&] { return displayText(main) != kZeroDisplay; }));
+
+  // Running -> Stopped
+  pressHotKey(hotKey.keys);
+  ASSERT_TRUE(waitForAvailability(main, kStoppedPicture));
+  const auto frozen = displayedMs(displayText(main));
+  ASSERT_TRUE(frozen.has_value());
+
+  // Stopped -> Running again, continuing from the frozen time
+  pressHotKey(hotKey.keys);
+  ASSERT_TRUE(waitForAvailability(main, kRunningPicture));
+  ASSERT_TRUE(waitUntil([&] { return displayedMs(displayText(main)) > frozen; }));
+  pressHotKey(hotKey.keys);
+  ASSERT_TRUE(waitForAvailability(main, kStoppedPicture));
+  EXPECT_GT(displayedMs(displayText(main)), frozen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chords, HotKeyFromSettings,
+    ::testing::Values(HotKeyCase{"F9", 0, 10, {VK_F9}, {VK_F8}},
+                      HotKeyCase{"CtrlF2", 2, 3, {VK_CONTROL, VK_F2}, {VK_F2}},
+                      HotKeyCase{"AltF5", 3, 6, {VK_MENU, VK_F5}, {VK_CONTROL, VK_F5}},
+                      HotKeyCase{"ShiftHome", 1, 23, {VK_SHIFT, VK_HOME}, {VK_HOME}}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+}  // namespace
+}  // namespace e2e

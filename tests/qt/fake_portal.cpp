@@ -1,0 +1,188 @@
+// A stand-in for the desktop portal's global shortcuts, for tests on a private session bus.
+// It owns org.freedesktop.portal.Desktop and answers as xdg-desktop-portal does: a call
+// returns a request object at once, and the answer follows as that object's Response signal.
+// The test drives it through org.hayamiru.test.FakePortal on /hayamiru/test:
+//   Activate(s id)   the user presses the shortcut `id`: Activated for every session bound to it
+//   SetAnswer(u)     the response code of the next binds (0 allowed, 1 declined by the user)
+//   Log() -> as      what it was asked, one line per call
+// Prints "ready" once it owns its name.
+
+#include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QDBusVirtualObject>
+#include <QDateTime>
+#include <QTimer>
+#include <QVariantMap>
+#include <cstdio>
+#include <map>
+
+namespace {
+
+const QString kRoot = QStringLiteral("/org/freedesktop/portal/desktop");
+
+QString senderPart(const QString& sender) {
+  QString part = sender;
+  if (part.startsWith(u':')) {
+    part.remove(0, 1);
+  }
+  return part.replace(u'.', u'_');
+}
+
+QVariantMap toMap(const QVariant& value) {
+  if (value.canConvert<QDBusArgument>()) {
+    QVariantMap map;
+    value.value<QDBusArgument>() >> map;
+    return map;
+  }
+  return value.toMap();
+}
+
+class FakePortal final : public QDBusVirtualObject {
+ public:
+  explicit FakePortal(const QDBusConnection& bus) : bus_(bus) {}
+
+  QString introspect(const QString&) const override { return {}; }
+
+  bool handleMessage(const QDBusMessage& message, const QDBusConnection&) override {
+    const QString interface = message.interface();
+    const QString member = message.member();
+    const QList<QVariant> arguments = message.arguments();
+    if (interface == QStringLiteral("org.freedesktop.portal.GlobalShortcuts")) {
+      if (member == QStringLiteral("CreateSession")) {
+        createSession(message, toMap(arguments.value(0)));
+        return true;
+      }
+      if (member == QStringLiteral("BindShortcuts")) {
+        bindShortcuts(message, arguments);
+        return true;
+      }
+    } else if (interface == QStringLiteral("org.freedesktop.portal.Session") &&
+               member == QStringLiteral("Close")) {
+      log_ << QStringLiteral("Close ") + message.path();
+      bound_.erase(message.path());
+      bus_.send(message.createReply());
+      return true;
+    } else if (interface == QStringLiteral("org.freedesktop.host.portal.Registry") &&
+               member == QStringLiteral("Register")) {
+      log_ << QStringLiteral("Register ") + arguments.value(0).toString();
+      bus_.send(message.createReply());
+      return true;
+    } else if (interface == QStringLiteral("org.freedesktop.DBus.Properties") &&
+               member == QStringLiteral("Get") &&
+               arguments.value(0).toString() ==
+                   QStringLiteral("org.freedesktop.portal.GlobalShortcuts") &&
+               arguments.value(1).toString() == QStringLiteral("version")) {
+      bus_.send(message.createReply(QVariant::fromValue(QDBusVariant(1u))));
+      return true;
+    } else if (interface == QStringLiteral("org.hayamiru.test.FakePortal")) {
+      if (member == QStringLiteral("Activate")) {
+        activate(arguments.value(0).toString());
+        bus_.send(message.createReply());
+      } else if (member == QStringLiteral("SetAnswer")) {
+        answer_ = arguments.value(0).toUInt();
+        bus_.send(message.createReply());
+      } else if (member == QStringLiteral("Log")) {
+        bus_.send(message.createReply(QVariant(log_)));
+      }
+      return true;
+    }
+    bus_.send(message.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"),
+                                       QStringLiteral("not in the stand-in portal")));
+    return true;
+  }
+
+ private:
+  QString requestPath(const QDBusMessage& message, const QVariantMap& options) const {
+    return QStringLiteral("%1/request/%2/%3")
+        .arg(kRoot, senderPart(message.service()),
+             options.value(QStringLiteral("handle_token")).toString());
+  }
+
+  // The answer comes after the reply, as from a portal that asks the user first.
+  void respond(const QString& request, uint code, const QVariantMap& results) {
+    QTimer::singleShot(20, [this, request, code, results] {
+      QDBusMessage signal = QDBusMessage::createSignal(
+          request, QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"));
+      signal << code << results;
+      bus_.send(signal);
+    });
+  }
+
+  void createSession(const QDBusMessage& message, const QVariantMap& options) {
+    const QString request = requestPath(message, options);
+    const QString session =
+        QStringLiteral("%1/session/%2/%3")
+            .arg(kRoot, senderPart(message.service()),
+                 options.value(QStringLiteral("session_handle_token")).toString());
+    log_ << QStringLiteral("CreateSession ") + session;
+    bus_.send(message.createReply(QVariant::fromValue(QDBusObjectPath(request))));
+    respond(request, 0, {{QStringLiteral("session_handle"), session}});
+  }
+
+  void bindShortcuts(const QDBusMessage& message, const QList<QVariant>& arguments) {
+    const QString session = arguments.value(0).value<QDBusObjectPath>().path();
+    const QDBusArgument shortcuts = arguments.value(1).value<QDBusArgument>();
+    const QVariantMap options = toMap(arguments.value(3));
+    QStringList ids;
+    shortcuts.beginArray();
+    while (!shortcuts.atEnd()) {
+      QString id;
+      QVariantMap properties;
+      shortcuts.beginStructure();
+      shortcuts >> id >> properties;
+      shortcuts.endStructure();
+      log_ << QStringLiteral("BindShortcuts %1 %2 %3 %4")
+                  .arg(session, id,
+                       properties.value(QStringLiteral("preferred_trigger")).toString(),
+                       properties.value(QStringLiteral("description")).toString());
+      ids << id;
+    }
+    shortcuts.endArray();
+    const QString request = requestPath(message, options);
+    bus_.send(message.createReply(QVariant::fromValue(QDBusObjectPath(request))));
+    if (answer_ == 0) {
+      bound_[session] = ids;
+    }
+    respond(request, answer_, {});
+  }
+
+  void activate(const QString& id) {
+    for (const auto& [session, ids] : bound_) {
+      if (ids.contains(id)) {
+        QDBusMessage signal = QDBusMessage::createSignal(
+            kRoot, QStringLiteral("org.freedesktop.portal.GlobalShortcuts"),
+            QStringLiteral("Activated"));
+        signal << QVariant::fromValue(QDBusObjectPath(session)) << id
+               << qulonglong(QDateTime::currentMSecsSinceEpoch()) << QVariantMap();
+        bus_.send(signal);
+      }
+    }
+  }
+
+  QDBusConnection bus_;
+  QStringList log_;
+  uint answer_ = 0;
+  std::map<QString, QStringList> bound_;  // session to the shortcuts bound in it
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const QCoreApplication application(argc, argv);
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  FakePortal portal(bus);
+  if (!bus.registerVirtualObject(kRoot, &portal, QDBusConnection::SubPath) ||
+      !bus.registerVirtualObject(QStringLiteral("/hayamiru/test"), &portal) ||
+      !bus.registerService(QStringLiteral("org.freedesktop.portal.Desktop"))) {
+    std::fprintf(stderr, "cannot serve on the session bus: %s\n",
+                 qPrintable(bus.lastError().message()));
+    return 1;
+  }
+  std::printf("ready\n");
+  std::fflush(stdout);
+  return QCoreApplication::exec();
+}

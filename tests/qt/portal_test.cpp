@@ -1,0 +1,174 @@
+// The portal hot key against a stand-in portal (fake_portal.cpp) on a private session bus,
+// which the test's runner (dbus-run-session) starts and ends.
+
+#include <QDBusConnection>
+#include <QDBusInterface>
+#include <QDBusReply>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTest>
+
+#include "hayamiru/core/hotkey_tables.h"
+#include "program_support.h"
+#include "qt_application_impl.h"
+#include "qt_hotkey_instructions.h"
+#include "qt_hotkey_portal.h"
+
+namespace hayamiru::testing {
+namespace {
+
+using core::kModAlt;
+constexpr unsigned kF5 = 0x74;
+const QString kAltF5Id = QStringLiteral("start-stop-alt+f5");
+
+class Portal : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(QDBusConnection::sessionBus().isConnected()) << "run under dbus-run-session";
+    portal_.start(QStringLiteral(HAYAMIRU_FAKE_PORTAL), QStringList());
+    ASSERT_TRUE(portal_.waitForReadyRead(5000));
+    ASSERT_EQ(portal_.readLine().trimmed(), QByteArray("ready"));
+  }
+  void TearDown() override {
+    portal_.terminate();
+    portal_.waitForFinished();
+  }
+
+  QVariant control(const char* method, const QVariant& argument = {}) {
+    QDBusInterface control(QStringLiteral("org.freedesktop.portal.Desktop"),
+                           QStringLiteral("/hayamiru/test"),
+                           QStringLiteral("org.hayamiru.test.FakePortal"));
+    const QDBusMessage reply = argument.isValid()
+                                   ? control.call(QString::fromLatin1(method), argument)
+                                   : control.call(QString::fromLatin1(method));
+    EXPECT_NE(reply.type(), QDBusMessage::ErrorMessage) << reply.errorMessage().toStdString();
+    return reply.arguments().value(0);
+  }
+  QStringList log() { return control("Log").toStringList(); }
+  bool waitForLog(const QString& start) {
+    return QTest::qWaitFor(
+        [&] { return !log().filter(QRegularExpression(QStringLiteral("^") + start)).isEmpty(); },
+        3000);
+  }
+  void activate(const QString& id) { control("Activate", id); }
+
+  QProcess portal_;
+};
+
+TEST_F(Portal, BindsTheChosenKeyAsPreferredTriggerAndHandsOnItsActivations) {
+  qt::PortalHotKeys hotKeys(QDBusConnection::sessionBus());
+  int presses = 0;
+  const auto grab = hotKeys.grab(kModAlt, kF5, [&] { ++presses; });
+  ASSERT_NE(grab, nullptr);
+  ASSERT_TRUE(waitForLog(QStringLiteral("BindShortcuts")));
+  const QStringList binds = log().filter(QStringLiteral("BindShortcuts"));
+  ASSERT_EQ(binds.size(), 1);
+  EXPECT_TRUE(binds[0].endsWith(
+      QStringLiteral(" start-stop-alt+f5 ALT+F5 ストップウォッチのスタート/ストップ")))
+      << binds[0].toStdString();
+
+  QTest::qWait(100);  // the Response reaches the program
+  activate(kAltF5Id);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return presses == 1; }, 3000));
+  activate(QStringLiteral("start-stop-f5"));
+  QTest::qWait(100);
+  EXPECT_EQ(presses, 1);
+}
+
+TEST_F(Portal, GivenBackItClosesItsSessionUnlessTakenStraightBack) {
+  qt::PortalHotKeys hotKeys(QDBusConnection::sessionBus());
+  int first = 0;
+  int second = 0;
+  auto grab = hotKeys.grab(kModAlt, kF5, [&] { ++first; });
+  ASSERT_TRUE(waitForLog(QStringLiteral("BindShortcuts")));
+  QTest::qWait(100);
+
+  // What every press on the start button does: give the key back and take it again.
+  grab.reset();
+  grab = hotKeys.grab(kModAlt, kF5, [&] { ++second; });
+  QTest::qWait(100);
+  EXPECT_EQ(log().filter(QStringLiteral("CreateSession")).size(), 1);  // no new question
+  EXPECT_TRUE(log().filter(QStringLiteral("Close")).isEmpty());
+  activate(kAltF5Id);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return second == 1; }, 3000));
+  EXPECT_EQ(first, 0);
+
+  grab.reset();
+  ASSERT_TRUE(waitForLog(QStringLiteral("Close ")));
+  activate(kAltF5Id);
+  QTest::qWait(100);
+  EXPECT_EQ(second, 1);
+
+  // Another combination is another shortcut in a session of its own.
+  const auto other = hotKeys.grab(0, kF5, [] {});
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return log().filter(QStringLiteral("CreateSession")).size() == 2; }, 3000));
+}
+
+TEST_F(Portal, ShortcutTheUserDeclinesNeverFires) {
+  control("SetAnswer", QVariant::fromValue(1u));
+  qt::PortalHotKeys hotKeys(QDBusConnection::sessionBus());
+  int presses = 0;
+  const auto grab = hotKeys.grab(kModAlt, kF5, [&] { ++presses; });
+  ASSERT_TRUE(waitForLog(QStringLiteral("BindShortcuts")));
+  QTest::qWait(100);
+  activate(kAltF5Id);
+  QTest::qWait(150);
+  EXPECT_EQ(presses, 0);
+}
+
+TEST_F(Portal, WithoutAPortalTheGrabIsHarmlessAndSilent) {
+  portal_.terminate();
+  portal_.waitForFinished();
+  qt::PortalHotKeys hotKeys(QDBusConnection::sessionBus());
+  auto grab = hotKeys.grab(kModAlt, kF5, [] { ADD_FAILURE() << "pressed without a portal"; });
+  EXPECT_NE(grab, nullptr);
+  QTest::qWait(200);
+  grab.reset();
+  QTest::qWait(50);
+}
+
+TEST_F(Portal, ProgramChoosesThePortalOnlyWhereItOffersGlobalShortcuts) {
+  static int argc = 1;
+  static char name[] = "hayamiru";
+  static char* argv[] = {name, nullptr};
+  {
+    const qt::QtApplication app(argc, argv);
+    EXPECT_EQ(app.hotKeyInstructionText(),
+              qt::hotKeyInstructionTextFor(qt::HotKeyMechanism::Portal));
+  }
+  portal_.terminate();
+  portal_.waitForFinished();
+  const qt::QtApplication app(argc, argv);
+  EXPECT_EQ(app.hotKeyInstructionText(), qt::hotKeyInstructionTextFor(qt::HotKeyMechanism::None));
+}
+
+// The whole program on a platform other than X11 with the portal on the session bus.
+TEST_F(Portal, ProgramTakesItsHotKeyThroughThePortal) {
+  const PrivateConfigHome config;
+  QGuiApplication::setDesktopFileName(QStringLiteral("io.github.hayamiru.Hayamiru"));
+  static int argc = 1;
+  static char name[] = "hayamiru";
+  static char* argv[] = {name, nullptr};
+  qt::QtApplication app(argc, argv);
+  QGuiApplication::setDesktopFileName(QString());
+  const ErrorBoxes errors;
+  EXPECT_EQ(app.hotKeyInstructionText(), qt::hotKeyInstructionTextFor(qt::HotKeyMechanism::Portal));
+  writeSettingsOf(app, "[System]\r\nKey2AddNumber=3\r\nKey2Number=6\r\n");
+  const int code = runScripted(app, [&](QWidget* main) {
+    EXPECT_TRUE(waitForLog(QStringLiteral("BindShortcuts .* ALT\\+F5")));
+    QTest::qWait(100);
+    activate(kAltF5Id);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return availabilityOf(main) == "-E--"; }, 3000));
+    main->close();
+  });
+  EXPECT_EQ(code, 0);
+  const QStringList calls = log();
+  ASSERT_FALSE(calls.isEmpty());
+  EXPECT_EQ(calls.first(), QStringLiteral("Register io.github.hayamiru.Hayamiru"));
+  EXPECT_TRUE(waitForLog(QStringLiteral("Close ")));  // given back at the end
+  EXPECT_TRUE(errors.shown.empty());
+}
+
+}  // namespace
+}  // namespace hayamiru::testing
