@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <iostream>
 
 #include "driver/combo_box.h"
 #include "driver/input.h"
@@ -52,6 +53,12 @@ class HotKeyDialog_ : public HayamiruTest {
   }
   void closeDialog(const MainWindow& main, const HotKeyDialog& dialog) {
     requestClose(dialog.window);
+    if (!waitUntil([&] { return !IsWindowVisible(dialog.window); }, 2s)) {
+      GUITHREADINFO gi{}; gi.cbSize = sizeof gi;
+      GetGUIThreadInfo(GetWindowThreadProcessId(main.window, nullptr), &gi);
+      std::cerr << "DEBUG flags=" << gi.flags << " active=" << gi.hwndActive << " capture=" << gi.hwndCapture << " menu=" << gi.hwndMenuOwner << " dlg=" << dialog.window << " fg=" << GetForegroundWindow() << "\n";
+      saveScreenshot(GetDesktopWindow(), "debug-stuck");
+    }
     require(waitUntil([&] { return !IsWindowVisible(dialog.window); }), "the dialog stays open");
     require(waitUntil([&] { return isEnabled(main.window); }), "the main window stays disabled");
     EXPECT_TRUE(waitUntil([&] { return isTopmost(main.window); }, 2s))
