@@ -48,12 +48,11 @@ fi
 
 xvfb_pid=""
 openbox_pid=""
-server_started=0
 
 teardown() {
   local status=$?
   set +e
-  if ((server_started)); then
+  if [[ -d "$WINEPREFIX" ]]; then
     # Ends every Wine process of the prefix, then the server (which saves the registry).
     wineserver -k >/dev/null 2>&1
     wineserver -w >/dev/null 2>&1
@@ -75,9 +74,16 @@ teardown() {
   fi
   exit "$status"
 }
+command_pid=""
+on_signal() {
+  if [[ -n "$command_pid" ]]; then
+    kill "$command_pid" 2>/dev/null
+  fi
+  exit "$1"
+}
 trap teardown EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
+trap 'on_signal 130' INT
+trap 'on_signal 143' TERM
 
 # --- Virtual display ---------------------------------------------------------------------
 # Started first so that it comes up while the locale and the prefix are prepared.
@@ -126,7 +132,7 @@ fi
 # Wine remembers the fonts it saw when the prefix was made, so the fonts go in first; a prefix
 # is reused only when this script finished setting it up.
 ready_mark="$WINEPREFIX/.hayamiru-session-ready"
-if [[ ! -f "$ready_mark" ]]; then
+if [[ ! -f "$ready_mark" || ! -f "$WINEPREFIX/drive_c/windows/Fonts/tahoma.ttf" ]]; then
   log "creating the Wine prefix $WINEPREFIX"
   rm -rf "$WINEPREFIX"
   mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
@@ -161,7 +167,6 @@ if ((rc != 0 && rc != 2)); then
   log "wineserver failed to start ($rc)"
   exit 1
 fi
-server_started=1
 
 # Wine's own services (explorer, services, plugplay...) start with the first Wine program and
 # live as long as the server. Started here, with no pipe attached, they cannot hold the
@@ -179,8 +184,12 @@ done
 mkdir -p "$HAYAMIRU_SCREENSHOT_DIR"
 log "DISPLAY=$DISPLAY WINEPREFIX=$WINEPREFIX"
 
+# In the background so that a signal to this script ends the session at once.
+"$@" <&0 9>&- &
+command_pid=$!
 set +e
-"$@" 9>&-
+wait "$command_pid"
 status=$?
 set -e
+command_pid=""
 exit "$status"

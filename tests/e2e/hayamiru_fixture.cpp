@@ -3,6 +3,7 @@
 #include <ostream>
 #include <stdexcept>
 
+#include "driver/screenshot.h"
 #include "driver/text.h"
 #include "driver/windows.h"
 
@@ -93,6 +94,12 @@ DWORD HayamiruTest::closeAndWaitForExit(const MainWindow& main) {
   const auto code = app.process().waitForExit(kReactionTimeout);
   require(code.has_value(), "the program did not end after its window was closed");
   return *code;
+}
+
+void HayamiruTest::capture(HWND window, std::string_view name) {
+  moveMouseTo({2, GetSystemMetrics(SM_CYSCREEN) - 2});
+  pause(400ms);
+  saveScreenshot(window, name);
 }
 
 }  // namespace e2e

@@ -63,6 +63,9 @@ class HayamiruTest : public ::testing::Test {
   // Closes the main window as its close box does and returns the exit code once the
   // program has ended; throws when it does not end.
   DWORD closeAndWaitForExit(const MainWindow& main);
+  // Saves a screenshot of `window` (see saveScreenshot) once it has painted, with the pointer
+  // moved out of the way so that no hint covers it.
+  static void capture(HWND window, std::string_view name);
 
   HayamiruApp app;
   FocusWindow focus;

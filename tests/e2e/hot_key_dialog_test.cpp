@@ -4,11 +4,9 @@
 
 #include <array>
 #include <string>
-#include <iostream>
 
 #include "driver/combo_box.h"
 #include "driver/input.h"
-#include "driver/screenshot.h"
 #include "driver/windows.h"
 #include "hayamiru_fixture.h"
 
@@ -32,7 +30,7 @@ std::wstring instructionText(std::wstring_view exeBaseName) {
          L"\r\nお手数ですがよろしくお願いします。\r\n";
 }
 
-class HotKeyDialog_ : public HayamiruTest {
+class HotKeySettingsDialog : public HayamiruTest {
  protected:
   // A right press on `button` opens the dialog; the main window steps down meanwhile.
   // The right button is let go only once the dialog is up, away from it: let go over the
@@ -53,12 +51,6 @@ class HotKeyDialog_ : public HayamiruTest {
   }
   void closeDialog(const MainWindow& main, const HotKeyDialog& dialog) {
     requestClose(dialog.window);
-    if (!waitUntil([&] { return !IsWindowVisible(dialog.window); }, 2s)) {
-      GUITHREADINFO gi{}; gi.cbSize = sizeof gi;
-      GetGUIThreadInfo(GetWindowThreadProcessId(main.window, nullptr), &gi);
-      std::cerr << "DEBUG flags=" << gi.flags << " active=" << gi.hwndActive << " capture=" << gi.hwndCapture << " menu=" << gi.hwndMenuOwner << " dlg=" << dialog.window << " fg=" << GetForegroundWindow() << "\n";
-      saveScreenshot(GetDesktopWindow(), "debug-stuck");
-    }
     require(waitUntil([&] { return !IsWindowVisible(dialog.window); }), "the dialog stays open");
     require(waitUntil([&] { return isEnabled(main.window); }), "the main window stays disabled");
     EXPECT_TRUE(waitUntil([&] { return isTopmost(main.window); }, 2s))
@@ -79,7 +71,7 @@ class HotKeyDialog_ : public HayamiruTest {
   }
 };
 
-TEST_F(HotKeyDialog_, FirstChoiceIsWrittenAtOnceAndTakesEffectWhenTheDialogCloses) {
+TEST_F(HotKeySettingsDialog, FirstChoiceIsWrittenAtOnceAndTakesEffectWhenTheDialogCloses) {
   const MainWindow main = launch();
   HotKeyDialog dialog = openDialog(main, main.start);
 
@@ -98,7 +90,7 @@ TEST_F(HotKeyDialog_, FirstChoiceIsWrittenAtOnceAndTakesEffectWhenTheDialogClose
   EXPECT_EQ(clientSize(dialog.window).cx, 266);
   EXPECT_EQ(clientSize(dialog.window).cy, 249);
   EXPECT_FALSE(app.settingsBytes().has_value()) << "opening the dialog wrote the file";
-  saveScreenshot(dialog.window, "dialog");
+  capture(dialog.window, "dialog");
 
   choose(dialog.modifierList, 2,
          savedSettings({"[System]", "Key2AddNumber=2", "Key2Number=0", ""}));
@@ -125,7 +117,7 @@ TEST_F(HotKeyDialog_, FirstChoiceIsWrittenAtOnceAndTakesEffectWhenTheDialogClose
                            ""}));
 }
 
-TEST_F(HotKeyDialog_, TheOldHotKeyWorksWhileTheDialogIsOpenAndNoLongerAfterwards) {
+TEST_F(HotKeySettingsDialog, TheOldHotKeyWorksWhileTheDialogIsOpenAndNoLongerAfterwards) {
   app.writeSettings(savedSettings({"[System]", "Key2AddNumber=0", "Key2Number=10", ""}));
   const MainWindow main = launch();
   const HotKeyDialog dialog = openDialog(main, main.start);
@@ -151,7 +143,7 @@ TEST_F(HotKeyDialog_, TheOldHotKeyWorksWhileTheDialogIsOpenAndNoLongerAfterwards
   EXPECT_EQ(availability(main), kStoppedPicture);
 }
 
-TEST_F(HotKeyDialog_, OnlyARightPressOnAnEnabledStartOrStopOpensIt) {
+TEST_F(HotKeySettingsDialog, OnlyARightPressOnAnEnabledStartOrStopOpensIt) {
   const MainWindow main = launch();
   // Stop is disabled in Reset; a middle press on start neither opens the dialog nor clicks.
   click(main.stop, Mouse::Right);

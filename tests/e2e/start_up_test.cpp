@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "driver/files.h"
-#include "driver/screenshot.h"
 #include "driver/windows.h"
 #include "hayamiru_fixture.h"
 
@@ -44,7 +43,7 @@ TEST_F(StartUp, FirstStartShowsTheResetWindowCentredOnTopAndWritesNothing) {
 
   EXPECT_FALSE(fileExists(app.settingsPath()));
   EXPECT_EQ(GetFileAttributesW(app.settingsPath().c_str()), INVALID_FILE_ATTRIBUTES);
-  EXPECT_FALSE(saveScreenshot(main.window, "main-reset").empty());
+  capture(main.window, "main-reset");
 }
 
 }  // namespace

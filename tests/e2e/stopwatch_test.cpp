@@ -4,7 +4,6 @@
 
 #include <vector>
 
-#include "driver/screenshot.h"
 #include "driver/windows.h"
 #include "hayamiru_fixture.h"
 
@@ -55,7 +54,7 @@ TEST_F(Stopwatch, StartTicksStopContinueAndResetFollowTheStateTable) {
       EXPECT_LE(step, 700) << "ticks " << i - 1 << " and " << i;
     }
   }
-  saveScreenshot(main.window, "main-running");
+  capture(main.window, "main-running");
 
   // Stop: the exact time of the stop, frozen; start, copy and reset available.
   const double stopped = clickAndTime(main.stop);
@@ -64,7 +63,7 @@ TEST_F(Stopwatch, StartTicksStopContinueAndResetFollowTheStateTable) {
   EXPECT_NEAR(first, stopped - started, kToleranceMs);
   pause(700ms);
   EXPECT_EQ(shownMs(main), first) << "the display moved while stopped";
-  saveScreenshot(main.window, "main-stopped");
+  capture(main.window, "main-stopped");
 
   // Start again: a continuation from the frozen time; the stopped interval does not count.
   const double continued = clickAndTime(main.start);

@@ -21,10 +21,10 @@ TEST_P(Win32CaseMappingPairs, MapsBothWays) {
 INSTANTIATE_TEST_SUITE_P(Scripts, Win32CaseMappingPairs,
                          testing::Values(CasePair{"", ""}, CasePair{"system", "SYSTEM"},
                                          CasePair{"form1top", "FORM1TOP"},
-                                         CasePair{"äöü é", "ÄÖÜ É"},       // Latin-1
-                                         CasePair{"αβγ", "ΑΒΓ"},           // Greek
-                                         CasePair{"жёлтый", "ЖЁЛТЫЙ"},     // Cyrillic
-                                         CasePair{"ａｂｃ", "ＡＢＣ"}));   // full width
+                                         CasePair{"äöü é", "ÄÖÜ É"},      // Latin-1
+                                         CasePair{"αβγ", "ΑΒΓ"},          // Greek
+                                         CasePair{"жёлтый", "ЖЁЛТЫЙ"},    // Cyrillic
+                                         CasePair{"ａｂｃ", "ＡＢＣ"}));  // full width
 
 TEST(Win32CaseMapping, LeavesCaselessTextAlone) {
   const Win32CaseMapping mapping;

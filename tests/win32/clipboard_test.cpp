@@ -31,8 +31,8 @@ TEST(Win32Clipboard, ReplacesTheWholeClipboardWithUnicodeText) {
     SetClipboardData(CF_UNICODETEXT, nullptr);  // something else there first
     CloseClipboard();
   }
-  for (const std::string& text : {std::string("名無しさんチーム　記録 00:00:01.234"),
-                                 std::string("second"), std::string()}) {
+  for (const std::string& text :
+       {std::string("名無しさんチーム　記録 00:00:01.234"), std::string("second"), std::string()}) {
     application->setClipboardText(text);
     EXPECT_EQ(clipboardText(), toWide(text));
   }

@@ -70,11 +70,11 @@ TEST_P(Win32LabelAutoSize, FitsTheTextAndKeepsTheJustifiedEdge) {
   EXPECT_EQ(windowText(findChild(window, L"STATIC")), toWide(c.text));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, Win32LabelAutoSize,
-    testing::Values(LabelCase{true, "00:00:00.000"}, LabelCase{true, "00:00:01.234"},
-                    LabelCase{true, "1"}, LabelCase{true, "100:00:00.00000"},
-                    LabelCase{false, "1"}, LabelCase{false, "100:00:00.00000"}));
+INSTANTIATE_TEST_SUITE_P(Texts, Win32LabelAutoSize,
+                         testing::Values(LabelCase{true, "00:00:00.000"},
+                                         LabelCase{true, "00:00:01.234"}, LabelCase{true, "1"},
+                                         LabelCase{true, "100:00:00.00000"}, LabelCase{false, "1"},
+                                         LabelCase{false, "100:00:00.00000"}));
 
 TEST_F(Win32ControlsTest, LabelStartsFittedToItsText) {
   ui::LabelSpec spec;
@@ -135,8 +135,8 @@ TEST_F(Win32ComboBoxTest, HoldsItsItemsInOrder) {
 }
 
 TEST_F(Win32ComboBoxTest, SelectionInCodeIsNoUserChange) {
-  const std::pair<int, int> cases[] = {{0, 0}, {3, 3}, {4, -1}, {2, 2}, {100, -1}, {1, 1},
-                                       {-1, -1}, {-7, -1}};
+  const std::pair<int, int> cases[] = {{0, 0},    {3, 3}, {4, -1},  {2, 2},
+                                       {100, -1}, {1, 1}, {-1, -1}, {-7, -1}};
   for (const auto& [given, shown] : cases) {
     list->setItemIndex(given);
     EXPECT_EQ(list->itemIndex(), shown) << given;
@@ -158,12 +158,15 @@ TEST_F(Win32ComboBoxTest, IsASelectOnlyListThatOpensToEightRows) {
   for (int i = 0; i < 20; ++i) {
     list->addItem(std::to_string(i));
   }
-  RECT closed{};
-  GetWindowRect(listWindow, &closed);
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof info;
+  ASSERT_TRUE(GetComboBoxInfo(listWindow, &info));
+  SendMessageW(listWindow, CB_SHOWDROPDOWN, TRUE, 0);
   RECT opened{};
-  SendMessageW(listWindow, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&opened));
+  GetWindowRect(info.hwndList, &opened);
+  SendMessageW(listWindow, CB_SHOWDROPDOWN, FALSE, 0);
   const auto row = static_cast<int>(SendMessageW(listWindow, CB_GETITEMHEIGHT, 0, 0));
-  const int listHeight = (opened.bottom - opened.top) - (closed.bottom - closed.top);
+  const int listHeight = opened.bottom - opened.top;
   EXPECT_GE(listHeight, 8 * row);
   EXPECT_LT(listHeight, 9 * row);
 }
@@ -185,9 +188,8 @@ TEST_F(Win32ControlsTest, MemoAppendsLinesAndHasTheWindowColour) {
   EXPECT_EQ(memo.text(), "");
 
   HDC dc = GetDC(memoWindow);
-  const auto brush = reinterpret_cast<HBRUSH>(
-      SendMessageW(window, WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc),
-                   reinterpret_cast<LPARAM>(memoWindow)));
+  const auto brush = reinterpret_cast<HBRUSH>(SendMessageW(
+      window, WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(memoWindow)));
   EXPECT_EQ(brush, GetSysColorBrush(COLOR_BTNFACE));
   EXPECT_EQ(GetBkColor(dc), GetSysColor(COLOR_BTNFACE));
   ReleaseDC(memoWindow, dc);

@@ -42,8 +42,8 @@ TEST(Win32FileAccessRead, GivesNothingWhereNoFileIs) {
   TemporaryFolder folder;
   CreateDirectoryW(folder.widePath(L"a folder").c_str(), nullptr);
   Win32FileAccess files;
-  for (const std::string& name : {std::string("missing.ini"), std::string("no folder\\x.ini"),
-                                 std::string("a folder")}) {
+  for (const std::string& name :
+       {std::string("missing.ini"), std::string("no folder\\x.ini"), std::string("a folder")}) {
     EXPECT_EQ(files.readAll(folder.path(name)), std::nullopt) << name;
   }
 }
@@ -153,31 +153,32 @@ TEST_P(Win32FileAccessReplaceRefused, IsACreateErrorAndChangesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Obstacles, Win32FileAccessReplaceRefused,
-    testing::Values(
-        Obstacle{"read-only file",
-                 [](const TemporaryFolder& folder) -> std::function<void()> {
-                   const std::wstring path = folder.widePath(L"s.ini");
-                   SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY);
-                   return [path] { SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL); };
-                 },
-                 "s.ini", true},
-        Obstacle{"file in use",
-                 [](const TemporaryFolder& folder) -> std::function<void()> {
-                   HANDLE user = CreateFileW(folder.widePath(L"s.ini").c_str(), GENERIC_READ,
-                                             FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-                   return [user] { CloseHandle(user); };
-                 },
-                 "s.ini", true},
-        Obstacle{"a folder of that name",
-                 [](const TemporaryFolder& folder) -> std::function<void()> {
-                   CreateDirectoryW(folder.widePath(L"s.ini").c_str(), nullptr);
-                   return [] {};
-                 },
-                 "s.ini", false},
-        Obstacle{"missing folder", [](const TemporaryFolder&) -> std::function<void()> {
-                   return [] {};
-                 },
-                 "missing\\s.ini", false}));
+    testing::Values(Obstacle{"read-only file",
+                             [](const TemporaryFolder& folder) -> std::function<void()> {
+                               const std::wstring path = folder.widePath(L"s.ini");
+                               SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY);
+                               return [path] {
+                                 SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+                               };
+                             },
+                             "s.ini", true},
+                    Obstacle{"file in use",
+                             [](const TemporaryFolder& folder) -> std::function<void()> {
+                               HANDLE user =
+                                   CreateFileW(folder.widePath(L"s.ini").c_str(), GENERIC_READ,
+                                               FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+                               return [user] { CloseHandle(user); };
+                             },
+                             "s.ini", true},
+                    Obstacle{"a folder of that name",
+                             [](const TemporaryFolder& folder) -> std::function<void()> {
+                               CreateDirectoryW(folder.widePath(L"s.ini").c_str(), nullptr);
+                               return [] {};
+                             },
+                             "s.ini", false},
+                    Obstacle{"missing folder",
+                             [](const TemporaryFolder&) -> std::function<void()> { return [] {}; },
+                             "missing\\s.ini", false}));
 
 struct DiskFull {
   const char* what;

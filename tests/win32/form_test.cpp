@@ -50,8 +50,7 @@ struct ClientSize {
   int height;
 };
 
-class Win32FormClientSize : public Win32FormTest,
-                            public testing::WithParamInterface<ClientSize> {};
+class Win32FormClientSize : public Win32FormTest, public testing::WithParamInterface<ClientSize> {};
 
 TEST_P(Win32FormClientSize, IsExactlyAsAskedAndTheOuterSizeIsTheFrames) {
   const ClientSize& c = GetParam();
@@ -188,8 +187,7 @@ TEST_P(Win32FormCentring, DialogOpensCentredOnTheMainWindowThenWhereItWasLeft) {
 
 INSTANTIATE_TEST_SUITE_P(Places, Win32FormCentring,
                          testing::Values(Centring{"middle of the screen", 300, 300},
-                                         Centring{"top left corner: kept on the desktop", 0,
-                                                  0}));
+                                         Centring{"top left corner: kept on the desktop", 0, 0}));
 
 TEST_F(Win32FormTest, CloseOfTheMainWindowEndsTheRun) {
   const auto main = makeMain("閉じる");

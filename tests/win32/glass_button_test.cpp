@@ -224,8 +224,8 @@ TEST_F(Win32GlassButtonTest, OnlyTabStopButtonsTakeTheFocusOnAPress) {
   const POINT copy = centreOnScreen(copyWindow);
   mouseClick(MouseButton::Left, copy, copy);
   EXPECT_EQ(GetFocus(), copyWindow);
-  EXPECT_EQ(events, (std::vector<Event>{Event::DownLeft, Event::Click, Event::DownLeft,
-                                        Event::Click}));
+  EXPECT_EQ(events,
+            (std::vector<Event>{Event::DownLeft, Event::Click, Event::DownLeft, Event::Click}));
 }
 
 TEST_F(Win32GlassButtonTest, TabMovesBetweenTabStopsAndEnterOrSpaceClicks) {

@@ -27,7 +27,9 @@ ui::Rgb at(const std::vector<std::uint32_t>& pixels, int x, int y) {
   return unpackPixel(pixels[static_cast<std::size_t>(y * kWidth + x)]);
 }
 
-int blueExcess(ui::Rgb colour) { return int{colour.blue} - int{colour.red}; }
+int blueExcess(ui::Rgb colour) {
+  return int{colour.blue} - int{colour.red};
+}
 
 TEST(GlassPainter, PaintsEveryPixel) {
   for (const bool pressed : {false, true}) {
@@ -57,15 +59,14 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ExactPixel{"window colour in the top left corner", 0, 0, kFace},
                     ExactPixel{"window colour in the top right corner", kWidth - 1, 0, kFace},
                     ExactPixel{"window colour in the bottom left corner", 0, kHeight - 1, kFace},
-                    ExactPixel{"window colour in the bottom right corner", kWidth - 1,
-                               kHeight - 1, kFace},
+                    ExactPixel{"window colour in the bottom right corner", kWidth - 1, kHeight - 1,
+                               kFace},
                     ExactPixel{"outer border along the top", kWidth / 2, 0, kWhite},
                     ExactPixel{"outer border along the left", 0, kHeight / 2, kWhite},
                     ExactPixel{"outer border along the bottom", kWidth / 2, kHeight - 1, kWhite},
                     ExactPixel{"inner border along the top", kWidth / 2, 1, kBlack},
                     ExactPixel{"inner border along the right", kWidth - 2, kHeight / 2, kBlack},
-                    ExactPixel{"inner border along the bottom", kWidth / 2, kHeight - 2,
-                               kBlack}));
+                    ExactPixel{"inner border along the bottom", kWidth / 2, kHeight - 2, kBlack}));
 
 TEST(GlassPainter, CornerIsAntiAliased) {
   // Where the rounded edge cuts a pixel, it is a blend: neither the window colour nor white.

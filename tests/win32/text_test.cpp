@@ -30,8 +30,14 @@ TEST(Win32Text, EmbeddedNulsSurvive) {
 }
 
 TEST(Win32Text, MalformedInputBecomesReplacementCharacters) {
-  EXPECT_EQ(toWide("a\xFF" "b"), L"a\xFFFD" L"b");
-  EXPECT_EQ(toUtf8(std::wstring(L"a\xD800" L"b")), "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(toWide("a\xFF"
+                   "b"),
+            L"a\xFFFD"
+            L"b");
+  EXPECT_EQ(toUtf8(std::wstring(L"a\xD800"
+                                L"b")),
+            "a\xEF\xBF\xBD"
+            "b");
 }
 
 struct LongPath {

@@ -26,8 +26,8 @@ int runGallery(bool openDialog) {
 
   const ui::Font startFont{"Meiryo UI", 12, true, ui::Charset::ShiftJis};
   const ui::Font copyFont{"Tahoma", 12, true, ui::Charset::Default};
-  const auto button = [](ui::Rect bounds, ui::Font font, const char* caption,
-                         const char* hint, bool tabStop) {
+  const auto button = [](ui::Rect bounds, ui::Font font, const char* caption, const char* hint,
+                         bool tabStop) {
     ui::GlassButtonSpec spec;
     spec.bounds = bounds;
     spec.font = font;
@@ -37,10 +37,10 @@ int runGallery(bool openDialog) {
     return spec;
   };
   const char* hint = "右クリックにてショートカットキーの設定が可能です";
-  auto& start = main->addGlassButton(button({0, 1, 50, 44}, startFont, "計測\r\nスタート", hint,
-                                            false));
-  auto& stop = main->addGlassButton(button({51, 1, 50, 44}, startFont, "計測\r\nストップ", hint,
-                                           false));
+  auto& start =
+      main->addGlassButton(button({0, 1, 50, 44}, startFont, "計測\r\nスタート", hint, false));
+  auto& stop =
+      main->addGlassButton(button({51, 1, 50, 44}, startFont, "計測\r\nストップ", hint, false));
   ui::LabelSpec displaySpec;
   displaySpec.bounds = {105, 1, 110, 20};
   displaySpec.font = {"Meiryo UI", 16, false, ui::Charset::ShiftJis};

@@ -45,7 +45,9 @@ TemporaryFolder::TemporaryFolder() {
   }
 }
 
-TemporaryFolder::~TemporaryFolder() { removeTree(folder_); }
+TemporaryFolder::~TemporaryFolder() {
+  removeTree(folder_);
+}
 
 std::string TemporaryFolder::path(const std::string& name) const {
   return toUtf8(folder_) + "\\" + name;
@@ -80,8 +82,8 @@ void writeFile(const std::wstring& path, const std::string& bytes) {
 }
 
 std::string readFile(const std::wstring& path) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   std::string content;
   char buffer[4096];
   DWORD read = 0;
@@ -153,9 +155,13 @@ void sendButton(ui::MouseButton button, bool down) {
 
 }  // namespace
 
-void pressMouse(ui::MouseButton button) { sendButton(button, true); }
+void pressMouse(ui::MouseButton button) {
+  sendButton(button, true);
+}
 
-void releaseMouse(ui::MouseButton button) { sendButton(button, false); }
+void releaseMouse(ui::MouseButton button) {
+  sendButton(button, false);
+}
 
 POINT centreOnScreen(HWND window) {
   RECT rect{};

@@ -17,7 +17,9 @@ namespace {
 
 constexpr wchar_t kMessageWindowClass[] = L"HayamiruMessageWindow";
 
-bool isKeyboardMessage(UINT message) { return message >= WM_KEYFIRST && message <= WM_KEYLAST; }
+bool isKeyboardMessage(UINT message) {
+  return message >= WM_KEYFIRST && message <= WM_KEYLAST;
+}
 
 }  // namespace
 
@@ -50,8 +52,7 @@ Win32Application::~Win32Application() {
   }
 }
 
-std::unique_ptr<ui::Form> Win32Application::createForm(const ui::FormSpec& spec,
-                                                       ui::Form* owner) {
+std::unique_ptr<ui::Form> Win32Application::createForm(const ui::FormSpec& spec, ui::Form* owner) {
   auto form = std::make_unique<Win32Form>(*this, spec, static_cast<Win32Form*>(owner));
   // The first window made is the main window, as with the platform the program was made
   // for; run() confirms it.
@@ -61,7 +62,9 @@ std::unique_ptr<ui::Form> Win32Application::createForm(const ui::FormSpec& spec,
   return form;
 }
 
-void Win32Application::formCreated(Win32Form& form) { forms_.push_back(&form); }
+void Win32Application::formCreated(Win32Form& form) {
+  forms_.push_back(&form);
+}
 
 void Win32Application::formDestroyed(Win32Form& form) {
   std::erase(forms_, &form);
@@ -104,8 +107,7 @@ std::vector<HWND> Win32Application::disableOtherForms(const Win32Form* except) {
   std::vector<HWND> disabled;
   for (Win32Form* form : forms_) {
     HWND window = form->handle();
-    if (form != except && window != nullptr && IsWindowVisible(window) &&
-        IsWindowEnabled(window)) {
+    if (form != except && window != nullptr && IsWindowVisible(window) && IsWindowEnabled(window)) {
       EnableWindow(window, FALSE);
       disabled.push_back(window);
     }
@@ -155,9 +157,13 @@ void Win32Application::terminate() {
   }
 }
 
-void Win32Application::endSession() { terminate(); }
+void Win32Application::endSession() {
+  terminate();
+}
 
-void Win32Application::settingsChanged() { regionalSettings_.refresh(); }
+void Win32Application::settingsChanged() {
+  regionalSettings_.refresh();
+}
 
 void Win32Application::showErrorBox(const std::string& title, const std::string& text) {
   // Owned by the window the user is working with, so the box stays above it (the main window

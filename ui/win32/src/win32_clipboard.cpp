@@ -13,7 +13,8 @@ class ClipboardSession {
  public:
   explicit ClipboardSession(HWND owner) {
     if (!OpenClipboard(owner)) {
-      throw core::Exception("クリップボード " + core::trimSystemText(systemErrorText(GetLastError())) +
+      throw core::Exception("クリップボード " +
+                            core::trimSystemText(systemErrorText(GetLastError())) +
                             " を開けません");
     }
   }

@@ -18,8 +18,8 @@ Win32MonotonicClock::Win32MonotonicClock() {
   if (HMODULE kernelBase = GetModuleHandleW(L"kernelbase.dll")) {
     for (const char* name : {"QueryInterruptTimePrecise", "QueryInterruptTime"}) {
       if (FARPROC function = GetProcAddress(kernelBase, name)) {
-        queryInterruptTime_ = reinterpret_cast<QueryInterruptTimeFunction>(
-            reinterpret_cast<void*>(function));
+        queryInterruptTime_ =
+            reinterpret_cast<QueryInterruptTimeFunction>(reinterpret_cast<void*>(function));
         break;
       }
     }
@@ -38,7 +38,7 @@ std::int64_t Win32MonotonicClock::nowMilliseconds() {
 core::LocalDateTime Win32LocalClock::now() {
   SYSTEMTIME time{};
   GetLocalTime(&time);
-  return {time.wYear,  time.wMonth,  time.wDay,         time.wHour,
+  return {time.wYear,   time.wMonth,  time.wDay,         time.wHour,
           time.wMinute, time.wSecond, time.wMilliseconds};
 }
 

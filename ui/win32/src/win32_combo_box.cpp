@@ -20,14 +20,15 @@ Win32ComboBox::Win32ComboBox(ControlHost& host, const ui::ComboBoxSpec& spec)
   RECT closed{};
   GetWindowRect(handle(), &closed);
   const auto rowHeight = static_cast<int>(SendMessageW(handle(), CB_GETITEMHEIGHT, 0, 0));
-  const int openedHeight =
-      (closed.bottom - closed.top) + rowHeight * spec.dropDownCount + 2;
+  const int openedHeight = (closed.bottom - closed.top) + rowHeight * spec.dropDownCount + 2;
   SetWindowPos(handle(), nullptr, 0, 0, spec.bounds.width, openedHeight,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   SendMessageW(handle(), CB_SETMINVISIBLE, static_cast<WPARAM>(spec.dropDownCount), 0);
 }
 
-void Win32ComboBox::clear() { SendMessageW(handle(), CB_RESETCONTENT, 0, 0); }
+void Win32ComboBox::clear() {
+  SendMessageW(handle(), CB_RESETCONTENT, 0, 0);
+}
 
 void Win32ComboBox::addItem(const std::string& text) {
   const std::wstring item = toWide(text);

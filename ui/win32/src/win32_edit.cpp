@@ -9,7 +9,9 @@ Win32Edit::Win32Edit(ControlHost& host, const ui::EditSpec& spec) : font_(spec.f
   SendMessageW(handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
 }
 
-std::string Win32Edit::text() const { return toUtf8(windowText(handle())); }
+std::string Win32Edit::text() const {
+  return toUtf8(windowText(handle()));
+}
 
 void Win32Edit::setText(const std::string& text) {
   SetWindowTextW(handle(), toWide(text).c_str());

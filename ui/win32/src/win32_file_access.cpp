@@ -42,8 +42,8 @@ class UniqueHandle {
 
 bool meansNoFile(DWORD error) {
   return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
-         error == ERROR_INVALID_NAME || error == ERROR_BAD_NETPATH ||
-         error == ERROR_BAD_PATHNAME || error == ERROR_INVALID_DRIVE;
+         error == ERROR_INVALID_NAME || error == ERROR_BAD_NETPATH || error == ERROR_BAD_PATHNAME ||
+         error == ERROR_INVALID_DRIVE;
 }
 
 // WriteFile takes at most 4 GB at once; smaller pieces also keep a failing disk from being
@@ -119,6 +119,14 @@ std::optional<std::string> Win32FileAccess::readAll(const std::string& path) {
 
 void Win32FileAccess::replaceAll(const std::string& path, std::string_view bytes) {
   const std::wstring target = extendedLengthPath(toWide(path));
+
+  // The attribute alone is the system's answer to a read-only file; asking for it first keeps
+  // that answer where the file system underneath ignores the attribute for some users.
+  const DWORD attributes = GetFileAttributesW(target.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
+      (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    throw core::EFCreateError(path, systemErrorText(ERROR_ACCESS_DENIED));
+  }
 
   // Opening the target itself, for us alone, is what tells a read-only file, a folder, a
   // file in use or a folder we may not write to, before anything is changed.

@@ -13,8 +13,8 @@ namespace hayamiru::win32 {
 class Win32FileAccess final : public core::FileAccess {
  public:
   // The step that writes the bytes, WriteFile's signature: tests put a full disk in its place.
-  using WriteFunction = std::function<BOOL(HANDLE file, const void* data, DWORD size,
-                                           DWORD* written)>;
+  using WriteFunction =
+      std::function<BOOL(HANDLE file, const void* data, DWORD size, DWORD* written)>;
 
   Win32FileAccess();
   explicit Win32FileAccess(WriteFunction write);

@@ -8,8 +8,7 @@
 namespace hayamiru::win32 {
 
 FontHandle::FontHandle(const ui::Font& font) {
-  const BYTE charset =
-      font.charset == ui::Charset::ShiftJis ? SHIFTJIS_CHARSET : DEFAULT_CHARSET;
+  const BYTE charset = font.charset == ui::Charset::ShiftJis ? SHIFTJIS_CHARSET : DEFAULT_CHARSET;
   font_ = CreateFontW(-font.height, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
                       charset, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                       DEFAULT_PITCH | FF_DONTCARE, toWide(font.name).c_str());

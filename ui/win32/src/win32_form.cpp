@@ -16,9 +16,9 @@ constexpr wchar_t kClassName[] = L"HayamiruForm";
 constexpr WORD kApplicationIconId = 1;
 
 HICON loadApplicationIcon(HINSTANCE instance, int widthMetric, int heightMetric) {
-  HANDLE icon = LoadImageW(instance, MAKEINTRESOURCEW(kApplicationIconId), IMAGE_ICON,
-                           GetSystemMetrics(widthMetric), GetSystemMetrics(heightMetric),
-                           LR_DEFAULTCOLOR);
+  HANDLE icon =
+      LoadImageW(instance, MAKEINTRESOURCEW(kApplicationIconId), IMAGE_ICON,
+                 GetSystemMetrics(widthMetric), GetSystemMetrics(heightMetric), LR_DEFAULTCOLOR);
   return static_cast<HICON>(icon);
 }
 
@@ -57,7 +57,6 @@ Win32Form::Win32Form(Win32Application& application, const ui::FormSpec& spec, Wi
     : application_(application),
       owner_(owner),
       placement_(spec.placement),
-      font_(spec.font),
       stayOnTop_(spec.stayOnTop) {
   DWORD style = WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
   DWORD exStyle = spec.stayOnTop ? WS_EX_TOPMOST : 0;
@@ -95,15 +94,21 @@ Win32Form::~Win32Form() {
   children_.clear();
 }
 
-ui::Label& Win32Form::addLabel(const ui::LabelSpec& spec) { return adopt<Win32Label>(spec); }
+ui::Label& Win32Form::addLabel(const ui::LabelSpec& spec) {
+  return adopt<Win32Label>(spec);
+}
 
-ui::Edit& Win32Form::addEdit(const ui::EditSpec& spec) { return adopt<Win32Edit>(spec); }
+ui::Edit& Win32Form::addEdit(const ui::EditSpec& spec) {
+  return adopt<Win32Edit>(spec);
+}
 
 ui::ComboBox& Win32Form::addComboBox(const ui::ComboBoxSpec& spec) {
   return adopt<Win32ComboBox>(spec);
 }
 
-ui::Memo& Win32Form::addMemo(const ui::MemoSpec& spec) { return adopt<Win32Memo>(spec); }
+ui::Memo& Win32Form::addMemo(const ui::MemoSpec& spec) {
+  return adopt<Win32Memo>(spec);
+}
 
 ui::GlassButton& Win32Form::addGlassButton(const ui::GlassButtonSpec& spec) {
   return adopt<Win32GlassButton>(spec);
@@ -121,7 +126,9 @@ Tooltip& Win32Form::tooltip() {
   return *tooltip_;
 }
 
-std::string Win32Form::caption() const { return toUtf8(windowText(handle_)); }
+std::string Win32Form::caption() const {
+  return toUtf8(windowText(handle_));
+}
 
 RECT Win32Form::outerRect() const {
   RECT rect{};
@@ -137,9 +144,13 @@ RECT Win32Form::outerRect() const {
   return rect;
 }
 
-int Win32Form::top() const { return outerRect().top; }
+int Win32Form::top() const {
+  return outerRect().top;
+}
 
-int Win32Form::left() const { return outerRect().left; }
+int Win32Form::left() const {
+  return outerRect().left;
+}
 
 int Win32Form::width() const {
   const RECT rect = outerRect();
@@ -164,9 +175,13 @@ void Win32Form::moveTo(int left, int top) {
   SetWindowPos(handle_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void Win32Form::setTop(int top) { moveTo(left(), top); }
+void Win32Form::setTop(int top) {
+  moveTo(left(), top);
+}
 
-void Win32Form::setLeft(int left) { moveTo(left, top()); }
+void Win32Form::setLeft(int left) {
+  moveTo(left, top());
+}
 
 void Win32Form::setStayOnTop(bool stayOnTop) {
   stayOnTop_ = stayOnTop;
@@ -175,11 +190,17 @@ void Win32Form::setStayOnTop(bool stayOnTop) {
                SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
 }
 
-bool Win32Form::visible() const { return IsWindowVisible(handle_) != FALSE; }
+bool Win32Form::visible() const {
+  return IsWindowVisible(handle_) != FALSE;
+}
 
-void Win32Form::show() { showWith(SW_SHOW); }
+void Win32Form::show() {
+  showWith(SW_SHOW);
+}
 
-void Win32Form::hide() { ShowWindow(handle_, SW_HIDE); }
+void Win32Form::hide() {
+  ShowWindow(handle_, SW_HIDE);
+}
 
 void Win32Form::showWith(int showCommand) {
   if (!shownBefore_) {
@@ -213,7 +234,9 @@ void Win32Form::registerHotKey(std::int32_t id, unsigned modifiers, unsigned vir
   RegisterHotKey(handle_, id, modifiers, virtualKey);
 }
 
-void Win32Form::unregisterHotKey(std::int32_t id) { UnregisterHotKey(handle_, id); }
+void Win32Form::unregisterHotKey(std::int32_t id) {
+  UnregisterHotKey(handle_, id);
+}
 
 ChildWindow* Win32Form::childOf(HWND window) const {
   for (const auto& child : children_) {

@@ -7,7 +7,6 @@
 
 #include "hayamiru/ui/form.h"
 #include "win32_controls.h"
-#include "win32_font.h"
 
 namespace hayamiru::win32 {
 
@@ -80,7 +79,6 @@ class Win32Form final : public ui::Form, public ControlHost {
   Win32Form* owner_;
   ui::FormPlacement placement_;
   HWND handle_ = nullptr;
-  FontHandle font_;
   bool stayOnTop_;
   bool shownBefore_ = false;
   bool modal_ = false;

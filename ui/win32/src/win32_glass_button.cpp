@@ -16,7 +16,9 @@ ui::Rgb rgbFrom(COLORREF colour) {
   return {GetRValue(colour), GetGValue(colour), GetBValue(colour)};
 }
 
-COLORREF colourRefFrom(ui::Rgb rgb) { return RGB(rgb.red, rgb.green, rgb.blue); }
+COLORREF colourRefFrom(ui::Rgb rgb) {
+  return RGB(rgb.red, rgb.green, rgb.blue);
+}
 
 // The caption's lines, broken at CR LF (a bare LF counts as well).
 std::vector<std::wstring> captionLines(const std::wstring& caption) {
@@ -129,13 +131,17 @@ Win32GlassButton::~Win32GlassButton() {
   }
 }
 
-std::string Win32GlassButton::caption() const { return toUtf8(windowText(handle())); }
+std::string Win32GlassButton::caption() const {
+  return toUtf8(windowText(handle()));
+}
 
 void Win32GlassButton::setCaption(const std::string& caption) {
   SetWindowTextW(handle(), toWide(caption).c_str());
 }
 
-bool Win32GlassButton::enabled() const { return IsWindowEnabled(handle()) != FALSE; }
+bool Win32GlassButton::enabled() const {
+  return IsWindowEnabled(handle()) != FALSE;
+}
 
 void Win32GlassButton::setEnabled(bool enabled) {
   // A disabled window keeps no keyboard focus; the form takes it, so the window as a whole
@@ -146,7 +152,9 @@ void Win32GlassButton::setEnabled(bool enabled) {
   EnableWindow(handle(), enabled ? TRUE : FALSE);
 }
 
-bool Win32GlassButton::bold() const { return spec_.font.bold; }
+bool Win32GlassButton::bold() const {
+  return spec_.font.bold;
+}
 
 void Win32GlassButton::setBold(bool bold) {
   if (bold == spec_.font.bold) {

@@ -14,7 +14,9 @@ struct Colour {
   double blue;
 };
 
-Colour fromRgb(ui::Rgb rgb) { return {double(rgb.red), double(rgb.green), double(rgb.blue)}; }
+Colour fromRgb(ui::Rgb rgb) {
+  return {double(rgb.red), double(rgb.green), double(rgb.blue)};
+}
 
 std::uint32_t toPixel(Colour colour) {
   const auto channel = [](double value) {
@@ -50,8 +52,8 @@ constexpr double kGlowAlphaAtCentre = 0.9;
 
 }  // namespace
 
-void paintGlassFace(std::span<std::uint32_t> pixels, int width, int height,
-                    const GlassLook& look, bool pressed) {
+void paintGlassFace(std::span<std::uint32_t> pixels, int width, int height, const GlassLook& look,
+                    bool pressed) {
   if (width <= 0 || height <= 0 ||
       pixels.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
     return;

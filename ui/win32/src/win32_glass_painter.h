@@ -31,7 +31,7 @@ constexpr ui::Rgb unpackPixel(std::uint32_t pixel) {
 // Paints the face of a glass button, everything but its caption, into `pixels` (`width` x
 // `height`, rows top-down), anti-aliased along the rounded edges. Works on plain memory so
 // that the look can be checked without a screen.
-void paintGlassFace(std::span<std::uint32_t> pixels, int width, int height,
-                    const GlassLook& look, bool pressed);
+void paintGlassFace(std::span<std::uint32_t> pixels, int width, int height, const GlassLook& look,
+                    bool pressed);
 
 }  // namespace hayamiru::win32

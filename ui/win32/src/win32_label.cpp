@@ -11,7 +11,9 @@ Win32Label::Win32Label(ControlHost& host, const ui::LabelSpec& spec)
   fitToText();
 }
 
-std::string Win32Label::text() const { return toUtf8(windowText(handle())); }
+std::string Win32Label::text() const {
+  return toUtf8(windowText(handle()));
+}
 
 void Win32Label::setText(const std::string& text) {
   SetWindowTextW(handle(), toWide(text).c_str());
@@ -42,7 +44,6 @@ void Win32Label::fitToText() {
       InvalidateRect(GetParent(handle()), &uncovered, TRUE);
     }
   }
-  InvalidateRect(handle(), nullptr, TRUE);
 }
 
 }  // namespace hayamiru::win32

@@ -19,7 +19,9 @@ Win32Memo::Win32Memo(ControlHost& host, const ui::MemoSpec& spec) : font_(spec.f
   SendMessageW(handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
 }
 
-void Win32Memo::clear() { SetWindowTextW(handle(), L""); }
+void Win32Memo::clear() {
+  SetWindowTextW(handle(), L"");
+}
 
 void Win32Memo::addLine(const std::string& text) {
   const std::wstring line = toWide(text) + L"\r\n";
@@ -28,7 +30,9 @@ void Win32Memo::addLine(const std::string& text) {
   SendMessageW(handle(), EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(line.c_str()));
 }
 
-std::string Win32Memo::text() const { return toUtf8(windowText(handle())); }
+std::string Win32Memo::text() const {
+  return toUtf8(windowText(handle()));
+}
 
 HBRUSH Win32Memo::background(HDC dc) {
   // The box is painted in the window's colour rather than the usual white of an edit box.

@@ -12,7 +12,8 @@ namespace {
 
 std::string separatorSetting(LCTYPE type, std::string_view fallback) {
   wchar_t buffer[LOCALE_NAME_MAX_LENGTH] = {};
-  const int length = GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, type, buffer, LOCALE_NAME_MAX_LENGTH);
+  const int length =
+      GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, type, buffer, LOCALE_NAME_MAX_LENGTH);
   if (length <= 0) {
     // A setting the system cannot give (or one too long to be a separator) is no separator.
     return std::string(fallback);

@@ -13,8 +13,7 @@ std::string Win32Application::executablePath() const {
   constexpr std::size_t kLongestPath = 32768;
   std::wstring path(MAX_PATH, L'\0');
   for (;;) {
-    const DWORD length =
-        GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
     if (length == 0) {
       return {};
     }
@@ -40,6 +39,8 @@ std::uint16_t Win32Application::globalAddAtom(std::string_view name) {
   return GlobalAddAtomW(toWide(name).c_str());
 }
 
-void Win32Application::globalDeleteAtom(std::uint16_t atom) { GlobalDeleteAtom(atom); }
+void Win32Application::globalDeleteAtom(std::uint16_t atom) {
+  GlobalDeleteAtom(atom);
+}
 
 }  // namespace hayamiru::win32
