@@ -76,6 +76,29 @@ INSTANTIATE_TEST_SUITE_P(Texts, Win32LabelAutoSize,
                                          LabelCase{true, "100:00:00.00000"}, LabelCase{false, "1"},
                                          LabelCase{false, "100:00:00.00000"}));
 
+TEST_F(Win32ControlsTest, ShrinkingLabelLeavesNoOldTextBehind) {
+  ui::LabelSpec spec;
+  spec.bounds = {105, 1, 110, 20};
+  spec.font = kDisplayFont;
+  spec.text = "100:00:00.000";
+  spec.rightJustify = true;
+  ui::Label& label = form->addLabel(spec);
+  form->show();
+  UpdateWindow(window);
+  const ui::Rect wide = label.bounds();
+  label.setText("1");
+  UpdateWindow(window);
+  HDC dc = GetDC(window);
+  int leftovers = 0;
+  for (int x = wide.left; x < label.bounds().left; ++x) {
+    for (int y = wide.top; y < wide.bottom(); ++y) {
+      leftovers += GetPixel(dc, x, y) != GetSysColor(COLOR_BTNFACE) ? 1 : 0;
+    }
+  }
+  ReleaseDC(window, dc);
+  EXPECT_EQ(leftovers, 0);
+}
+
 TEST_F(Win32ControlsTest, LabelStartsFittedToItsText) {
   ui::LabelSpec spec;
   spec.bounds = {105, 1, 300, 40};

@@ -1,6 +1,7 @@
 #include "driver/hayamiru_app.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
 #include <vector>
 
@@ -15,6 +16,9 @@
 namespace e2e {
 
 std::wstring HayamiruApp::builtExecutable() {
+  if (const char* chosen = std::getenv("HAYAMIRU_EXE"); chosen != nullptr && *chosen != '\0') {
+    return windowsPathFromBuildPath(chosen);
+  }
   const std::wstring configured = windowsPathFromBuildPath(HAYAMIRU_E2E_EXE);
   if (!configured.empty() && fileExists(configured)) {
     return configured;

@@ -45,8 +45,8 @@ class HayamiruApp {
   HayamiruApp(const HayamiruApp&) = delete;
   HayamiruApp& operator=(const HayamiruApp&) = delete;
 
-  // The built program: HAYAMIRU_E2E_EXE as configured by the build, else Hayamiru.exe next to
-  // the test program.
+  // The program under test: $HAYAMIRU_EXE if set (to check another build), else the one the
+  // build configured, else Hayamiru.exe next to the test program.
   static std::wstring builtExecutable();
 
   const std::wstring& folder() const { return folder_; }

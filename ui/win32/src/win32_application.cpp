@@ -5,6 +5,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "win32_application_impl.h"
 #include "win32_controls.h"
@@ -28,10 +29,14 @@ std::unique_ptr<ui::Application> createApplication() {
 }
 
 Win32Application::Win32Application() : instance_(GetModuleHandleW(nullptr)) {
-  INITCOMMONCONTROLSEX commonControls{};
-  commonControls.dwSize = sizeof commonControls;
-  commonControls.dwICC = ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES;
-  InitCommonControlsEx(&commonControls);
+  // Asked for one by one: an older common controls library refuses a request that holds a
+  // class it does not know, and the tooltips must not depend on the newer standard classes.
+  for (const DWORD classes : {DWORD{ICC_WIN95_CLASSES}, DWORD{ICC_STANDARD_CLASSES}}) {
+    INITCOMMONCONTROLSEX commonControls{};
+    commonControls.dwSize = sizeof commonControls;
+    commonControls.dwICC = classes;
+    InitCommonControlsEx(&commonControls);
+  }
 
   Win32Form::registerWindowClass(instance_);
   Win32GlassButton::registerWindowClass(instance_);

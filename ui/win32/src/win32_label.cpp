@@ -36,13 +36,9 @@ void Win32Label::fitToText() {
   // Right-justified, the right edge stays put and the text grows or shrinks to the left.
   const int left = rightJustify_ ? current.right() - size.cx : current.left;
   if (left != current.left || size.cx != current.width || size.cy != current.height) {
+    // Without SWP_NOREDRAW the form repaints what the old, wider text covered.
     SetWindowPos(handle(), nullptr, left, current.top, size.cx, size.cy,
                  SWP_NOZORDER | SWP_NOACTIVATE);
-    // The old, wider text would otherwise stay visible to the left of the new one.
-    if (size.cx < current.width) {
-      RECT uncovered{current.left, current.top, left, current.bottom()};
-      InvalidateRect(GetParent(handle()), &uncovered, TRUE);
-    }
   }
 }
 
