@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <cstdio>
 
 #include "driver/combo_box.h"
 #include "driver/input.h"
@@ -51,10 +52,20 @@ class HotKeySettingsDialog : public HayamiruTest {
   }
   void closeDialog(const MainWindow& main, const HotKeyDialog& dialog) {
     requestClose(dialog.window);
+    if (!waitUntil([&] { return !IsWindowVisible(dialog.window); }, 3s)) {
+      GUITHREADINFO gi{}; gi.cbSize = sizeof gi;
+      GetGUIThreadInfo(GetWindowThreadProcessId(main.window, nullptr), &gi);
+      fprintf(stderr, "DEBUG flags=%lu active=%p capture=%p menu=%p focus=%p dlg=%p main=%p fg=%p en=%d\n", gi.flags, static_cast<void*>(gi.hwndActive), static_cast<void*>(gi.hwndCapture), static_cast<void*>(gi.hwndMenuOwner), static_cast<void*>(gi.hwndFocus), static_cast<void*>(dialog.window), static_cast<void*>(main.window), static_cast<void*>(GetForegroundWindow()), IsWindowEnabled(dialog.window));
+      for (HWND w : topLevelWindows(app.processId())) fprintf(stderr, "  top %p vis=%d class=%ls text=%ls\n", static_cast<void*>(w), IsWindowVisible(w), className(w).c_str(), windowText(w).c_str());
+      capture(GetDesktopWindow(), "debug-stuck");
+    }
     require(waitUntil([&] { return !IsWindowVisible(dialog.window); }), "the dialog stays open");
     require(waitUntil([&] { return isEnabled(main.window); }), "the main window stays disabled");
     EXPECT_TRUE(waitUntil([&] { return isTopmost(main.window); }, 2s))
         << "the main window is not topmost again after the dialog";
+    // Right after the return to topmost the program registers the hot key afresh; a key
+    // pressed before that would still reach the old registration.
+    pause(200ms);
   }
   // A choice in a list, and the settings file that it must leave behind.
   void choose(HWND list, int index, const std::string& expectedFile) {
