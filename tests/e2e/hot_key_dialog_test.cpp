@@ -4,7 +4,6 @@
 
 #include <array>
 #include <string>
-#include <cstdio>
 
 #include "driver/combo_box.h"
 #include "driver/input.h"
@@ -34,16 +33,19 @@ std::wstring instructionText(std::wstring_view exeBaseName) {
 class HotKeySettingsDialog : public HayamiruTest {
  protected:
   // A right press on `button` opens the dialog; the main window steps down meanwhile.
-  // The right button is let go only once the dialog is up, away from it: let go over the
-  // dialog, it would open the instruction box's context menu.
+  // The right button is let go only once the dialog is up and active, away from it: let go
+  // over the dialog, it would open the instruction box's context menu.
   HotKeyDialog openDialog(const MainWindow& main, HWND button) {
-    moveMouseTo(screenCentre(button));
+    const POINT pressedAt = screenCentre(button);
+    moveMouseTo(pressedAt);
     pause(30ms);
-    pressMouse(Mouse::Right);
+    pressMouse(Mouse::Right, pressedAt);
     const HotKeyDialog dialog = app.waitForDialog();
-    moveMouseTo({2, GetSystemMetrics(SM_CYSCREEN) - 2});
+    waitUntil([&] { return GetForegroundWindow() == dialog.window; }, 2s);
+    const POINT away{2, GetSystemMetrics(SM_CYSCREEN) - 2};
+    moveMouseTo(away);
     pause(30ms);
-    releaseMouse(Mouse::Right);
+    releaseMouse(Mouse::Right, away);
     require(dialog.window != nullptr, "the dialog did not open");
     require(dialog.modifierList && dialog.keyList && dialog.memo, "a control of the dialog");
     EXPECT_FALSE(isTopmost(main.window)) << "the main window stays topmost under the dialog";
@@ -52,13 +54,6 @@ class HotKeySettingsDialog : public HayamiruTest {
   }
   void closeDialog(const MainWindow& main, const HotKeyDialog& dialog) {
     requestClose(dialog.window);
-    if (!waitUntil([&] { return !IsWindowVisible(dialog.window); }, 3s)) {
-      GUITHREADINFO gi{}; gi.cbSize = sizeof gi;
-      GetGUIThreadInfo(GetWindowThreadProcessId(main.window, nullptr), &gi);
-      fprintf(stderr, "DEBUG flags=%lu active=%p capture=%p menu=%p focus=%p dlg=%p main=%p fg=%p en=%d\n", gi.flags, static_cast<void*>(gi.hwndActive), static_cast<void*>(gi.hwndCapture), static_cast<void*>(gi.hwndMenuOwner), static_cast<void*>(gi.hwndFocus), static_cast<void*>(dialog.window), static_cast<void*>(main.window), static_cast<void*>(GetForegroundWindow()), IsWindowEnabled(dialog.window));
-      for (HWND w : topLevelWindows(app.processId())) fprintf(stderr, "  top %p vis=%d class=%ls text=%ls\n", static_cast<void*>(w), IsWindowVisible(w), className(w).c_str(), windowText(w).c_str());
-      capture(GetDesktopWindow(), "debug-stuck");
-    }
     require(waitUntil([&] { return !IsWindowVisible(dialog.window); }), "the dialog stays open");
     require(waitUntil([&] { return isEnabled(main.window); }), "the main window stays disabled");
     EXPECT_TRUE(waitUntil([&] { return isTopmost(main.window); }, 2s))
@@ -74,7 +69,7 @@ class HotKeySettingsDialog : public HayamiruTest {
         << "settings file: " << ::testing::PrintToString(app.settingsBytes().value_or("(none)"))
         << "\nexpected: " << ::testing::PrintToString(expectedFile);
   }
-  // True if the stopwatch leaves the Reset picture within a short while after `keys`.
+  // True if the buttons no longer show `from` a short while after `keys` are pressed.
   bool toggles(const MainWindow& main, const std::vector<WORD>& keys, const Availability& from) {
     pressHotKey(keys);
     pause(400ms);

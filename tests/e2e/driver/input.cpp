@@ -38,16 +38,20 @@ INPUT keyInput(WORD virtualKey, DWORD flags) {
 // handle one event before the next.
 void settle() { pause(30ms); }
 
-}  // namespace
-
-bool moveMouseTo(POINT screen) {
+INPUT mouseAt(POINT screen, DWORD flags) {
   const int width = GetSystemMetrics(SM_CXSCREEN);
   const int height = GetSystemMetrics(SM_CYSCREEN);
-  INPUT input = mouseInput(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE);
+  INPUT input = mouseInput(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | flags);
   input.mi.dx = static_cast<LONG>((static_cast<long long>(screen.x) * 65536 + width - 1) / width);
   input.mi.dy =
       static_cast<LONG>((static_cast<long long>(screen.y) * 65536 + height - 1) / height);
-  send(input);
+  return input;
+}
+
+}  // namespace
+
+bool moveMouseTo(POINT screen) {
+  send(mouseAt(screen, 0));
   return waitUntil([&] {
     POINT at{};
     GetCursorPos(&at);
@@ -55,28 +59,28 @@ bool moveMouseTo(POINT screen) {
   }, 2s);
 }
 
-void pressMouse(Mouse button) {
+void pressMouse(Mouse button, POINT screen) {
   switch (button) {
-    case Mouse::Left: send(mouseInput(MOUSEEVENTF_LEFTDOWN)); break;
-    case Mouse::Right: send(mouseInput(MOUSEEVENTF_RIGHTDOWN)); break;
-    case Mouse::Middle: send(mouseInput(MOUSEEVENTF_MIDDLEDOWN)); break;
+    case Mouse::Left: send(mouseAt(screen, MOUSEEVENTF_LEFTDOWN)); break;
+    case Mouse::Right: send(mouseAt(screen, MOUSEEVENTF_RIGHTDOWN)); break;
+    case Mouse::Middle: send(mouseAt(screen, MOUSEEVENTF_MIDDLEDOWN)); break;
   }
 }
 
-void releaseMouse(Mouse button) {
+void releaseMouse(Mouse button, POINT screen) {
   switch (button) {
-    case Mouse::Left: send(mouseInput(MOUSEEVENTF_LEFTUP)); break;
-    case Mouse::Right: send(mouseInput(MOUSEEVENTF_RIGHTUP)); break;
-    case Mouse::Middle: send(mouseInput(MOUSEEVENTF_MIDDLEUP)); break;
+    case Mouse::Left: send(mouseAt(screen, MOUSEEVENTF_LEFTUP)); break;
+    case Mouse::Right: send(mouseAt(screen, MOUSEEVENTF_RIGHTUP)); break;
+    case Mouse::Middle: send(mouseAt(screen, MOUSEEVENTF_MIDDLEUP)); break;
   }
 }
 
 void clickAt(POINT screen, Mouse button) {
   moveMouseTo(screen);
   settle();
-  pressMouse(button);
+  pressMouse(button, screen);
   settle();
-  releaseMouse(button);
+  releaseMouse(button, screen);
 }
 
 void clickWindow(HWND window, Mouse button) {

@@ -14,8 +14,11 @@ enum class Mouse { Left, Right, Middle };
 
 // Moves the pointer to a screen position and returns once the system reports it there.
 bool moveMouseTo(POINT screen);
-void pressMouse(Mouse button);
-void releaseMouse(Mouse button);
+// A press or release at a screen position. The position travels with the button event: the
+// pointer may have been moved since by the display's own crossing events when a window
+// appeared under it.
+void pressMouse(Mouse button, POINT screen);
+void releaseMouse(Mouse button, POINT screen);
 // Moves to `screen`, presses and releases.
 void clickAt(POINT screen, Mouse button = Mouse::Left);
 // Clicks at the centre of a window.
