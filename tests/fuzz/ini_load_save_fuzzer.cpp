@@ -54,23 +54,26 @@ class SmallCaseMapping : public CaseMapping {
   std::string toLower(std::string_view text) const override { return map(text, false); }
 
  private:
+  // Called for every name on every lookup, by the model and the document alike: it works on
+  // bytes and allocates once.
   static std::string map(std::string_view text, bool upper) {
     std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    out.reserve(text.size());
+    const std::size_t size = text.size();
+    for (std::size_t i = 0; i < size; ++i) {
       const auto byte = static_cast<unsigned char>(text[i]);
-      const std::string_view rest = text.substr(i);
-      if (upper && byte >= 'a' && byte <= 'z') {
-        out += static_cast<char>(byte - 0x20);
-      } else if (!upper && byte >= 'A' && byte <= 'Z') {
-        out += static_cast<char>(byte + 0x20);
-      } else if (upper && rest.starts_with("\xC5\xBF")) {
+      if (byte < 0x80) {
+        const bool convert = upper ? (byte >= 'a' && byte <= 'z') : (byte >= 'A' && byte <= 'Z');
+        out += convert ? static_cast<char>(byte ^ 0x20) : text[i];
+      } else if (upper && byte == 0xC5 && i + 1 < size && text[i + 1] == '\xBF') {
         out += 'S';
         ++i;
-      } else if (rest.size() >= 3 && rest[0] == '\xEF' && fullWidth(rest, upper)) {
+      } else if (byte == 0xEF && i + 2 < size && fullWidth(text.substr(i), upper)) {
         // U+FF41..FF5A (EF BD 81..9A) and U+FF21..FF3A (EF BC A1..BA).
-        const auto last = static_cast<unsigned char>(rest[2]);
-        out += upper ? std::string("\xEF\xBC") + static_cast<char>(last + 0x20)
-                     : std::string("\xEF\xBD") + static_cast<char>(last - 0x20);
+        const auto last = static_cast<unsigned char>(text[i + 2]);
+        out += '\xEF';
+        out += upper ? '\xBC' : '\xBD';
+        out += static_cast<char>(upper ? last + 0x20 : last - 0x20);
         i += 2;
       } else {
         out += text[i];
@@ -280,13 +283,10 @@ struct Model {
   const CaseMapping& caseMapping;
   IniDocument document;
 
-  bool same(std::string_view a, std::string_view b) const {
-    return caseMapping.toUpper(a) == caseMapping.toUpper(b);
-  }
-
   std::optional<std::size_t> section(std::string_view name) const {
+    const std::string wanted = caseMapping.toUpper(name);
     for (std::size_t i = 0; i < document.sections.size(); ++i) {
-      if (same(document.sections[i].name, name)) {
+      if (caseMapping.toUpper(document.sections[i].name) == wanted) {
         return i;
       }
     }
@@ -294,9 +294,10 @@ struct Model {
   }
 
   std::optional<std::size_t> key(std::size_t sectionIndex, std::string_view name) const {
+    const std::string wanted = caseMapping.toUpper(name);
     const std::vector<IniLine>& lines = document.sections[sectionIndex].lines;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-      if (lines[i].isKey && same(lines[i].name, name)) {
+      if (lines[i].isKey && caseMapping.toUpper(lines[i].name) == wanted) {
         return i;
       }
     }

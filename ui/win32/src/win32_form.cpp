@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <stdexcept>
+#include <vector>
 
 #include "win32_application_impl.h"
 #include "win32_text.h"
@@ -185,9 +186,29 @@ void Win32Form::setLeft(int left) {
 
 void Win32Form::setStayOnTop(bool stayOnTop) {
   stayOnTop_ = stayOnTop;
+  // Wine moves the topmost state onto the windows this one owns (the hidden dialog, the
+  // tooltip) and leaves this one as it was, so they are let go of for the moment of the
+  // change. Windows itself does not need it and is not harmed by it.
+  std::vector<HWND> owned{handle_};
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM context) -> BOOL {
+        auto* list = reinterpret_cast<std::vector<HWND>*>(context);
+        if (GetWindow(window, GW_OWNER) == list->front()) {
+          list->push_back(window);
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&owned));
+  for (std::size_t i = 1; i < owned.size(); ++i) {
+    SetWindowLongPtrW(owned[i], GWLP_HWNDPARENT, 0);
+  }
   // The same window throughout: a hot key registered against it stays valid.
   SetWindowPos(handle_, stayOnTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
                SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+  for (std::size_t i = 1; i < owned.size(); ++i) {
+    SetWindowLongPtrW(owned[i], GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(handle_));
+  }
 }
 
 bool Win32Form::visible() const {
