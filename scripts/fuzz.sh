@@ -47,6 +47,9 @@ for target in "${targets[@]}"; do
            -artifact_prefix="$work/crashes/")
   dictionary="$root/tests/fuzz/dict/$target.dict"
   [[ -f $dictionary ]] && options+=(-dict="$dictionary")
+  # Every step of a settings script may save and reload the whole file, so long scripts cost
+  # far more than they find; a file and a few dozen steps fit in 1 KiB.
+  [[ $target == ini_load_save ]] && options+=(-max_len=1024)
   before=$(find "$work/crashes" -type f | wc -l)
 
   start=$(date +%s.%N)

@@ -13,6 +13,9 @@ file(COPY "${CORPUS}/" DESTINATION "${WORK}/corpus")
 
 set(options -runs=${RUNS} -max_total_time=${SECONDS} -rss_limit_mb=2048 -timeout=10
             -print_final_stats=1 "-artifact_prefix=${WORK}/crashes/")
+if(MAX_LEN)
+  list(APPEND options -max_len=${MAX_LEN})
+endif()
 if(DICTIONARY)
   list(APPEND options "-dict=${DICTIONARY}")
 endif()

@@ -66,8 +66,15 @@ TEST_P(Win32LabelAutoSize, FitsTheTextAndKeepsTheJustifiedEdge) {
     EXPECT_EQ(bounds.width, initialWidth);
   }
   EXPECT_GT(bounds.height, 10);
-  // The window text is what another program reads.
-  EXPECT_EQ(windowText(findChild(window, L"STATIC")), toWide(c.text));
+  // The window text is what another program reads, and the window stands where the label
+  // says it does.
+  HWND labelWindow = findChild(window, L"STATIC");
+  EXPECT_EQ(windowText(labelWindow), toWide(c.text));
+  RECT real{};
+  GetWindowRect(labelWindow, &real);
+  MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&real), 2);
+  EXPECT_EQ((ui::Rect{real.left, real.top, real.right - real.left, real.bottom - real.top}),
+            bounds);
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, Win32LabelAutoSize,

@@ -80,11 +80,14 @@ class Win32Label final : public ui::Label, public ChildWindow {
   ui::Rect bounds() const override;
 
  private:
-  void fitToText();
+  void fitToText(const std::wstring& text);
 
   FontHandle font_;
+  TextMeasurer measurer_;
   bool autoSize_;
   bool rightJustify_;
+  // Where the label stands in its form; only fitToText moves it.
+  ui::Rect bounds_;
 };
 
 class Win32Edit final : public ui::Edit, public ChildWindow {

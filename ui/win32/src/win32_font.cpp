@@ -32,16 +32,20 @@ FontHandle& FontHandle::operator=(FontHandle&& other) noexcept {
   return *this;
 }
 
-SIZE measureText(HFONT font, const std::wstring& text) {
-  HDC dc = GetDC(nullptr);
-  HGDIOBJ previous = SelectObject(dc, font);
+TextMeasurer::TextMeasurer(HFONT font)
+    : dc_(CreateCompatibleDC(nullptr)), previousFont_(SelectObject(dc_, font)) {}
+
+TextMeasurer::~TextMeasurer() {
+  SelectObject(dc_, previousFont_);
+  DeleteDC(dc_);
+}
+
+SIZE TextMeasurer::measure(const std::wstring& text) const {
   RECT bounds{0, 0, 0, 0};
   // An empty text still has the height of one line, as a label shows it.
   const std::wstring measured = text.empty() ? std::wstring(L" ") : text;
-  DrawTextW(dc, measured.c_str(), static_cast<int>(measured.size()), &bounds,
+  DrawTextW(dc_, measured.c_str(), static_cast<int>(measured.size()), &bounds,
             DT_CALCRECT | DT_NOPREFIX | DT_EXPANDTABS);
-  SelectObject(dc, previous);
-  ReleaseDC(nullptr, dc);
   SIZE size{bounds.right - bounds.left, bounds.bottom - bounds.top};
   if (text.empty()) {
     size.cx = 0;

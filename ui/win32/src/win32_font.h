@@ -27,6 +27,21 @@ class FontHandle {
 };
 
 // The size that DrawTextW gives `text` in `font`, line breaks honoured.
-SIZE measureText(HFONT font, const std::wstring& text);
+// Measures texts in one font on a memory device context of its own, made once: the display
+// label measures its text at every tick, and a screen DC per measurement is costly under Wine.
+class TextMeasurer {
+ public:
+  explicit TextMeasurer(HFONT font);
+  ~TextMeasurer();
+  TextMeasurer(const TextMeasurer&) = delete;
+  TextMeasurer& operator=(const TextMeasurer&) = delete;
+
+  // The size a label shows `text` in: an empty text is one line high and 0 wide.
+  SIZE measure(const std::wstring& text) const;
+
+ private:
+  HDC dc_;
+  HGDIOBJ previousFont_;
+};
 
 }  // namespace hayamiru::win32

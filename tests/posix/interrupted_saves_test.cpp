@@ -1,0 +1,244 @@
+// Saves of the settings file that other processes get in the way of: a copy of the program
+// killed in the middle of its saves, and two copies saving the same file at the same moment.
+// Both run the real file access and documents in separate processes.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <optional>
+#include <random>
+#include <set>
+#include <string>
+#include <thread>
+#include <typeinfo>
+#include <vector>
+
+#include "hayamiru/core/errors.h"
+#include "hayamiru/core/ini_document.h"
+#include "hayamiru/core/mem_ini_file.h"
+#include "hayamiru/core/user_settings.h"
+#include "hayamiru/posix/case_mapping.h"
+#include "hayamiru/posix/file_access.h"
+#include "posix/child_process.h"
+#include "posix/temp_folder.h"
+
+namespace hayamiru::posix {
+namespace {
+
+using core::TMemIniFile;
+using testing::ChildProcess;
+using testing::readFile;
+using testing::TempFolder;
+using namespace std::chrono_literals;
+
+constexpr char kName[] = "Hayamiru_ユーザー設定.ini";
+
+// Every key of the file gets a new value at each save, and the two variants differ in length,
+// so that any mixture of an old and a new save, or a new one cut short, is a third content.
+void writeVariant(core::TCustomIniFile& ini, int variant) {
+  const std::string name = variant == 0 ? "計測班" : "名無しさんチーム, second team";
+  core::writeMainWindowSettings(ini, {100 + variant, -200 - variant}, name);
+  core::writeHotKeyChoice(ini, {variant, 10 + variant});
+  // Long lines rather than many: the time of a save goes to the file, not to finding keys.
+  const std::string filler(variant == 0 ? 2000 : 3000, variant == 0 ? 'a' : 'b');
+  for (int line = 0; line < 16; ++line) {
+    ini.WriteString("Notes", "Line" + std::to_string(line), std::to_string(line) + filler);
+  }
+}
+
+// The exact bytes a save of `variant` leaves, once the file holds these keys in this order.
+std::string savedVariant(int variant) {
+  PosixFileAccess files;
+  PosixCaseMapping caseMapping;
+  TMemIniFile ini("", files, caseMapping);
+  writeVariant(ini, variant);
+  return core::layoutIniBytes(ini.document());
+}
+
+std::set<std::string> namesBeside(const TempFolder& folder) {
+  std::set<std::string> names = folder.names();
+  names.erase(kName);
+  return names;
+}
+
+TEST(InterruptedSaves, AKilledSaverLeavesTheOldOrTheNewDocumentAndAtMostItsOwnTemporaryFile) {
+  constexpr int kKills = 50;
+  TempFolder folder;
+  const std::string path = folder.path(kName);
+  const std::string variants[] = {savedVariant(0), savedVariant(1)};
+  ASSERT_NE(variants[0].size(), variants[1].size());
+  {
+    PosixFileAccess files;
+    files.replaceAll(path, variants[0]);
+  }
+
+  std::mt19937 random(5489u);
+  // A save takes from a few to some 30 milliseconds (sanitizers); the delays spread the kills
+  // over several of them.
+  std::uniform_int_distribution<int> delayUs(0, 60'000);
+  int killsLeavingATemporaryFile = 0;
+  std::set<std::string> leftovers;
+  for (int kill = 1; kill <= kKills; ++kill) {
+    ChildProcess saver([&](const std::function<void()>& underWay) -> std::string {
+      PosixFileAccess files;
+      PosixCaseMapping caseMapping;
+      for (int save = 0;; ++save) {
+        TMemIniFile ini(path, files, caseMapping);
+        writeVariant(ini, (save + kill) % 2);
+        ini.UpdateFile();
+        if (save == 0) {
+          underWay();
+        }
+      }
+    });
+    ASSERT_TRUE(saver.waitUntilUnderWay(10s)) << "kill " << kill << ": the saver never saved";
+    std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
+    ASSERT_TRUE(saver.kill()) << "kill " << kill << ": the saver had stopped by itself: "
+                              << saver.outcome()->report;
+
+    const std::optional<std::string> bytes = readFile(path);
+    ASSERT_TRUE(bytes.has_value()) << "kill " << kill << ": no settings file";
+    ASSERT_TRUE(*bytes == variants[0] || *bytes == variants[1])
+        << "kill " << kill << ": the file holds neither document (" << bytes->size()
+        << " bytes)";
+    PosixFileAccess files;
+    PosixCaseMapping caseMapping;
+    const TMemIniFile loaded(path, files, caseMapping);
+    EXPECT_EQ(core::layoutIniBytes(loaded.document()), *bytes) << "kill " << kill;
+
+    const std::set<std::string> now = namesBeside(folder);
+    for (const std::string& name : now) {
+      EXPECT_EQ(name.rfind(std::string(".") + kName + ".", 0), 0u)
+          << "kill " << kill << ": unexpected file " << name;
+    }
+    for (const std::string& name : leftovers) {
+      EXPECT_EQ(now.count(name), 1u) << "kill " << kill << ": " << name << " went away";
+    }
+    EXPECT_LE(now.size(), leftovers.size() + 1)
+        << "kill " << kill << ": one killed save left more than one file";
+    if (now.size() > leftovers.size()) {
+      ++killsLeavingATemporaryFile;
+    }
+    leftovers = now;
+  }
+  std::cout << "[ observed ] " << killsLeavingATemporaryFile << " of " << kKills
+            << " kills left a temporary file beside the settings file; none was removed "
+               "later\n";
+}
+
+// A save's document holds a count in [System] and a long text made from it in [Payloads]:
+// one save writes both, so a document in which they disagree mixes two saves.
+std::string payloadFor(const std::string& writer, const std::string& count) {
+  std::string payload;
+  while (payload.size() < 16 * 1024) {
+    payload += writer + "#" + count + ";";
+  }
+  return payload;
+}
+
+std::string inconsistency(const TMemIniFile& ini) {
+  for (const std::string writer : {"One", "Two"}) {
+    const std::string count = ini.ReadString("System", "Count" + writer, "");
+    const std::string payload = ini.ReadString("Payloads", writer, "");
+    if (count.empty() != payload.empty() || (!count.empty() && payload != payloadFor(writer, count))) {
+      return "the keys of " + writer + " come from different saves (count " + count + ")";
+    }
+  }
+  return "";
+}
+
+TEST(InterruptedSaves, TwoCopiesSavingAtOnceNeverCorruptTheFileAndOnlyMeetEachOthersLocks) {
+  constexpr int kRounds = 100;
+  TempFolder folder;
+  const std::string path = folder.path(kName);
+  int gate[2];
+  ASSERT_EQ(::pipe(gate), 0);
+
+  const auto writer = [&](const std::string& name) {
+    return [&, name](const std::function<void()>&) -> std::string {
+      char go = 0;
+      if (::read(gate[0], &go, 1) != 1) {
+        return "no start signal";
+      }
+      PosixFileAccess files;
+      PosixCaseMapping caseMapping;
+      int saved = 0, loadRefused = 0, saveRefused = 0;
+      for (int round = 0; round < kRounds; ++round) {
+        try {
+          TMemIniFile ini(path, files, caseMapping);
+          if (const std::string wrong = inconsistency(ini); !wrong.empty()) {
+            return name + ", round " + std::to_string(round) + ": loaded " + wrong;
+          }
+          try {
+            ini.WriteString("System", "Count" + name, std::to_string(round));
+            ini.WriteString("Payloads", name, payloadFor(name, std::to_string(round)));
+            ini.UpdateFile();
+            ++saved;
+          } catch (const core::EFCreateError&) {
+            ++saveRefused;
+          }
+        } catch (const core::EFOpenError&) {
+          ++loadRefused;
+        } catch (const core::Exception& error) {
+          return name + ", round " + std::to_string(round) + ": " + typeid(error).name() + ": " +
+                 error.message();
+        }
+      }
+      throw ChildProcess::ExitWith{0, name + ": " + std::to_string(saved) + " saved, " +
+                                          std::to_string(saveRefused) + " saves and " +
+                                          std::to_string(loadRefused) + " loads refused"};
+    };
+  };
+  ChildProcess one(writer("One"));
+  ChildProcess two(writer("Two"));
+  ASSERT_EQ(::write(gate[1], "gg", 2), 2);
+
+  // Meanwhile a reader that takes no lock sees every content the file passes through.
+  PosixCaseMapping caseMapping;
+  int contentsSeen = 0;
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  auto watch = [&] {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+      return;
+    }
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (bytes.empty()) {
+      // The first save holds the file's place with an empty file, which reads as no settings,
+      // as no file does.
+      return;
+    }
+    ++contentsSeen;
+    const core::IniDocument document = core::parseIniBytes(bytes);
+    ASSERT_EQ(core::layoutIniBytes(document), bytes) << "not a whole saved file";
+  };
+  while (!(one.waitForEnd(0ms) && two.waitForEnd(0ms))) {
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the writers did not finish";
+    ASSERT_NO_FATAL_FAILURE(watch());
+  }
+  ::close(gate[0]);
+  ::close(gate[1]);
+
+  bool met = false;
+  for (ChildProcess* child : {&one, &two}) {
+    const auto outcome = child->waitForEnd(0ms);
+    ASSERT_TRUE(outcome->exited);
+    ASSERT_EQ(outcome->exitCode, 0) << outcome->report;
+    met = met || outcome->report.find(" 0 saves and 0 loads refused") == std::string::npos;
+    std::cout << "[ observed ] " << outcome->report << "\n";
+  }
+  EXPECT_TRUE(met) << "the two copies never got in each other's way";
+  std::cout << "[ observed ] an unlocked reader saw " << contentsSeen << " contents\n";
+
+  PosixFileAccess files;
+  const TMemIniFile last(path, files, caseMapping);
+  EXPECT_EQ(inconsistency(last), "");
+  EXPECT_FALSE(last.ReadString("System", "CountOne", "").empty() &&
+               last.ReadString("System", "CountTwo", "").empty());
+  EXPECT_EQ(folder.names(), std::set<std::string>{kName}) << "a save left a file behind";
+}
+
+}  // namespace
+}  // namespace hayamiru::posix
