@@ -15,6 +15,12 @@ cmake -S "$root" -B "$root/build/native" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 cmake --build "$root/build/native" -j"$jobs"
 ctest --test-dir "$root/build/native" --output-on-failure -j"$jobs"
 
+echo "== fuzz targets, briefly from their starting corpora"
+cmake -S "$root" -B "$root/build/fuzz" -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
+  -DHAYAMIRU_FUZZ=ON -DHAYAMIRU_SANITIZE=ON -DHAYAMIRU_BUILD_TESTS=OFF
+cmake --build "$root/build/fuzz" -j"$jobs"
+ctest --test-dir "$root/build/fuzz/tests/fuzz" --output-on-failure
+
 echo "== Windows build and tests under Wine"
 cmake -S "$root" -B "$root/build/windows" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake"
