@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <random>
 #include <set>
@@ -63,50 +65,88 @@ std::set<std::string> namesBeside(const TempFolder& folder) {
   return names;
 }
 
-TEST(InterruptedSaves, AKilledSaverLeavesTheOldOrTheNewDocumentAndAtMostItsOwnTemporaryFile) {
+struct KillCase {
+  const char* name;
+  // With a file, each saver is killed somewhere in its later saves; without, each starts on no
+  // file and is killed around its first save, the one that creates the file.
+  bool fileBefore;
+};
+
+void PrintTo(const KillCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class KilledSaver : public ::testing::TestWithParam<KillCase> {};
+
+TEST_P(KilledSaver, LeavesTheOldOrTheNewDocumentAndAtMostOneTemporaryFile) {
   constexpr int kKills = 50;
+  const bool fileBefore = GetParam().fileBefore;
   TempFolder folder;
   const std::string path = folder.path(kName);
   const std::string variants[] = {savedVariant(0), savedVariant(1)};
   ASSERT_NE(variants[0].size(), variants[1].size());
-  {
-    PosixFileAccess files;
-    files.replaceAll(path, variants[0]);
+  if (fileBefore) {
+    PosixFileAccess().replaceAll(path, variants[0]);
+  }
+  const auto startSaver = [&](int kill) {
+    return std::make_unique<ChildProcess>(
+        [&, kill](const std::function<void()>& underWay) -> std::string {
+          PosixFileAccess files;
+          PosixCaseMapping caseMapping;
+          for (int save = 0;; ++save) {
+            TMemIniFile ini(path, files, caseMapping);
+            writeVariant(ini, (save + kill) % 2);
+            ini.UpdateFile();
+            if (save == 0) {
+              underWay();
+            }
+          }
+        });
+  };
+
+  // How long a saver takes to its first save here, so that the kills around it land before,
+  // in and after it on any build.
+  const auto started = std::chrono::steady_clock::now();
+  ASSERT_TRUE(startSaver(0)->waitUntilUnderWay(10s)) << "the saver never saved";
+  const auto firstSave = std::chrono::duration_cast<std::chrono::microseconds>(
+      std::chrono::steady_clock::now() - started);
+  PosixFileAccess().replaceAll(path, variants[0]);
+  if (!fileBefore) {
+    ASSERT_EQ(std::remove(path.c_str()), 0);
   }
 
   std::mt19937 random(5489u);
-  // A save takes from a few to some 30 milliseconds (sanitizers); the delays spread the kills
-  // over several of them.
-  std::uniform_int_distribution<int> delayUs(0, 60'000);
+  // A later save takes from a few to some 30 milliseconds (sanitizers): the delays spread the
+  // kills over several of them.
+  std::uniform_int_distribution<long> delayUs(0, fileBefore ? 60'000 : 2 * firstSave.count());
   int killsLeavingATemporaryFile = 0;
-  std::set<std::string> leftovers;
+  int killsLeavingAnEmptyFile = 0;
+  std::set<std::string> leftovers = namesBeside(folder);
   for (int kill = 1; kill <= kKills; ++kill) {
-    ChildProcess saver([&](const std::function<void()>& underWay) -> std::string {
-      PosixFileAccess files;
-      PosixCaseMapping caseMapping;
-      for (int save = 0;; ++save) {
-        TMemIniFile ini(path, files, caseMapping);
-        writeVariant(ini, (save + kill) % 2);
-        ini.UpdateFile();
-        if (save == 0) {
-          underWay();
-        }
-      }
-    });
-    ASSERT_TRUE(saver.waitUntilUnderWay(10s)) << "kill " << kill << ": the saver never saved";
+    const auto saver = startSaver(kill);
+    if (fileBefore) {
+      ASSERT_TRUE(saver->waitUntilUnderWay(10s)) << "kill " << kill << ": the saver never saved";
+    }
     std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
-    ASSERT_TRUE(saver.kill()) << "kill " << kill << ": the saver had stopped by itself: "
-                              << saver.outcome()->report;
+    ASSERT_TRUE(saver->kill()) << "kill " << kill
+                               << ": the saver had stopped by itself: " << saver->outcome()->report;
 
     const std::optional<std::string> bytes = readFile(path);
-    ASSERT_TRUE(bytes.has_value()) << "kill " << kill << ": no settings file";
-    ASSERT_TRUE(*bytes == variants[0] || *bytes == variants[1])
-        << "kill " << kill << ": the file holds neither document (" << bytes->size()
-        << " bytes)";
+    if (fileBefore || (bytes && !bytes->empty())) {
+      ASSERT_TRUE(bytes == variants[0] || bytes == variants[1])
+          << "kill " << kill << ": the file holds neither document ("
+          << bytes.value_or("(none)").size() << " bytes)";
+    } else if (bytes) {
+      // The first save holds the file's place with an empty file; it reads as no settings,
+      // as no file does.
+      ++killsLeavingAnEmptyFile;
+    }
     PosixFileAccess files;
     PosixCaseMapping caseMapping;
     const TMemIniFile loaded(path, files, caseMapping);
-    EXPECT_EQ(core::layoutIniBytes(loaded.document()), *bytes) << "kill " << kill;
+    EXPECT_EQ(core::layoutIniBytes(loaded.document()),
+              bytes && !bytes->empty() ? *bytes : "\xEF\xBB\xBF")
+        << "kill " << kill;
 
     const std::set<std::string> now = namesBeside(folder);
     for (const std::string& name : now) {
@@ -122,11 +162,19 @@ TEST(InterruptedSaves, AKilledSaverLeavesTheOldOrTheNewDocumentAndAtMostItsOwnTe
       ++killsLeavingATemporaryFile;
     }
     leftovers = now;
+    if (!fileBefore) {
+      std::remove(path.c_str());
+    }
   }
   std::cout << "[ observed ] " << killsLeavingATemporaryFile << " of " << kKills
-            << " kills left a temporary file beside the settings file; none was removed "
-               "later\n";
+            << " kills left a temporary file beside the settings file, none removed later; "
+            << killsLeavingAnEmptyFile << " left an empty settings file\n";
 }
+
+INSTANTIATE_TEST_SUITE_P(InterruptedSaves, KilledSaver,
+                         ::testing::Values(KillCase{"InLaterSaves", true},
+                                           KillCase{"AroundTheFirstSave", false}),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // A save's document holds a count in [System] and a long text made from it in [Payloads]:
 // one save writes both, so a document in which they disagree mixes two saves.
@@ -142,7 +190,8 @@ std::string inconsistency(const TMemIniFile& ini) {
   for (const std::string writer : {"One", "Two"}) {
     const std::string count = ini.ReadString("System", "Count" + writer, "");
     const std::string payload = ini.ReadString("Payloads", writer, "");
-    if (count.empty() != payload.empty() || (!count.empty() && payload != payloadFor(writer, count))) {
+    if (count.empty() != payload.empty() ||
+        (!count.empty() && payload != payloadFor(writer, count))) {
       return "the keys of " + writer + " come from different saves (count " + count + ")";
     }
   }

@@ -78,8 +78,9 @@ std::string largeFile(const std::string& section) {
   if (section != "System") {
     bytes += "[System]\r\n";
   }
-  return bytes + "Form1Top=12\r\nForm1Left=34\r\nNAME=最後の行\r\nKey2AddNumber=1\r\n"
-                 "Key2Number=5\r\n";
+  return bytes +
+         "Form1Top=12\r\nForm1Left=34\r\nNAME=最後の行\r\nKey2AddNumber=1\r\n"
+         "Key2Number=5\r\n";
 }
 
 std::string contentOf(const std::string& path) {
@@ -109,7 +110,9 @@ struct UnusualFile {
   Expected expected;
 };
 
-void PrintTo(const UnusualFile& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const UnusualFile& c, std::ostream* out) {
+  *out << c.name;
+}
 
 // What the path is, byte for byte: the kind of thing, its content, a link's target, and a
 // folder's names with their contents.
@@ -224,11 +227,10 @@ INSTANTIATE_TEST_SUITE_P(
         UnusualFile{"FifoWithNoWriter",
                     [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); },
                     kNoSettings},
-        UnusualFile{"LinkToAnEndlessDevice",
-                    [](const std::string& path) {
-                      ASSERT_EQ(::symlink("/dev/zero", path.c_str()), 0);
-                    },
-                    kNoSettings}),
+        UnusualFile{
+            "LinkToAnEndlessDevice",
+            [](const std::string& path) { ASSERT_EQ(::symlink("/dev/zero", path.c_str()), 0); },
+            kNoSettings}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace

@@ -42,7 +42,9 @@ struct FullDiskCase {
   std::optional<std::string> before;  // the settings file before the save, if any
 };
 
-void PrintTo(const FullDiskCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const FullDiskCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class SaveOntoAFullDisk : public ::testing::TestWithParam<FullDiskCase> {
  protected:
@@ -98,11 +100,11 @@ TEST_P(SaveOntoAFullDisk, IsAWriteErrorThatKeepsThePreviousFileAndFreesItsSpace)
   EXPECT_NE(readFile(widePath_).find(fits), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    RamDisk, SaveOntoAFullDisk,
-    ::testing::Values(FullDiskCase{"OverAnOldFile", "\xEF\xBB\xBF[System]\r\nNAME=old\r\n\r\n"},
-                      FullDiskCase{"FirstSave", std::nullopt}),
-    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P(RamDisk, SaveOntoAFullDisk,
+                         ::testing::Values(FullDiskCase{"OverAnOldFile",
+                                                        "\xEF\xBB\xBF[System]\r\nNAME=old\r\n\r\n"},
+                                           FullDiskCase{"FirstSave", std::nullopt}),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace
 }  // namespace hayamiru::win32

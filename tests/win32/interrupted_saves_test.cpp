@@ -63,9 +63,10 @@ class Helper {
     std::wstring commandLine = L"\"" + helperPath() + L"\" " + arguments;
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
-    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        nullptr, &startup, &info_)) {
-      ADD_FAILURE() << "cannot start the helper (error " << GetLastError() << ")";
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &info_)) {
+      const DWORD error = GetLastError();
+      ADD_FAILURE() << "cannot start the helper (error " << error << ")";
     }
   }
   ~Helper() {
@@ -112,44 +113,87 @@ bool isTemporaryBeside(const std::wstring& name) {
   return name.starts_with(kSettingsWideName + L".") && name.ends_with(L".tmp");
 }
 
-TEST(InterruptedSaves, AKilledSaverLeavesTheOldOrTheNewDocumentAndAtMostItsOwnTemporaryFile) {
+struct KillCase {
+  const char* name;
+  // With a file, each saver is killed somewhere in its later saves; without, each starts on no
+  // file and is killed around its first save, the one that creates the file.
+  bool fileBefore;
+};
+
+void PrintTo(const KillCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class KilledSaver : public ::testing::TestWithParam<KillCase> {};
+
+TEST_P(KilledSaver, LeavesTheOldOrTheNewDocumentAndAtMostOneTemporaryFile) {
   constexpr int kKills = 50;
+  const bool fileBefore = GetParam().fileBefore;
   TemporaryFolder folder;
   const std::wstring widePath = folder.widePath(kSettingsWideName);
   const std::string path = toUtf8(widePath);
   const std::string variants[] = {savedVariant(0), savedVariant(1)};
   ASSERT_NE(variants[0].size(), variants[1].size());
+  const auto temporaryFiles = [&] {
+    std::set<std::wstring> names;
+    for (const std::wstring& name : folder.names()) {
+      if (name != kSettingsWideName) {
+        EXPECT_TRUE(isTemporaryBeside(name)) << "unexpected file";
+        names.insert(name);
+      }
+    }
+    return names;
+  };
+
+  // How long a saver takes to its first save here, so that the kills around it land before,
+  // in and after it.
+  std::chrono::microseconds firstSave{};
+  {
+    const NamedEvent underWay;
+    const auto started = std::chrono::steady_clock::now();
+    Helper saver(L"alternate \"" + widePath + L"\" " + underWay.name());
+    ASSERT_EQ(WaitForSingleObject(underWay.handle(), 15000), WAIT_OBJECT_0);
+    firstSave = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now() - started);
+  }
   Win32FileAccess().replaceAll(path, variants[0]);
+  if (!fileBefore) {
+    ASSERT_TRUE(DeleteFileW(widePath.c_str()));
+  }
 
   std::mt19937 random(5489u);
-  // Saves here take some milliseconds each; the delays spread the kills over several of them.
-  std::uniform_int_distribution<int> delayUs(0, 40'000);
+  // Later saves take some milliseconds each: the delays spread the kills over several of them.
+  std::uniform_int_distribution<long> delayUs(0, fileBefore ? 40'000 : 2 * firstSave.count());
   int killsLeavingATemporaryFile = 0;
-  std::set<std::wstring> leftovers;
+  int killsLeavingAnEmptyFile = 0;
+  std::set<std::wstring> leftovers = temporaryFiles();
   for (int kill = 1; kill <= kKills; ++kill) {
     const NamedEvent underWay;
     Helper saver(L"alternate \"" + widePath + L"\" " + underWay.name());
-    const HANDLE waitFor[] = {underWay.handle(), saver.process()};
-    ASSERT_EQ(WaitForMultipleObjects(2, waitFor, FALSE, 15000), WAIT_OBJECT_0)
-        << "kill " << kill << ": the saver never saved (exit code "
-        << saver.exitCode().value_or(0) << ")";
+    ASSERT_NE(saver.process(), nullptr) << "kill " << kill;
+    if (fileBefore) {
+      const HANDLE waitFor[] = {underWay.handle(), saver.process()};
+      ASSERT_EQ(WaitForMultipleObjects(2, waitFor, FALSE, 15000), WAIT_OBJECT_0)
+          << "kill " << kill << ": the saver never saved (exit code "
+          << saver.exitCode().value_or(0) << ")";
+    }
     std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
     ASSERT_TRUE(saver.kill()) << "kill " << kill << ": the saver had stopped by itself, exit "
                               << saver.exitCode().value_or(0);
 
-    const std::string bytes = readFile(widePath);
-    ASSERT_TRUE(bytes == variants[0] || bytes == variants[1])
-        << "kill " << kill << ": the file holds neither document (" << bytes.size()
-        << " bytes)";
-    EXPECT_EQ(loadedLayout(path), bytes) << "kill " << kill;
-
-    std::set<std::wstring> now;
-    for (const std::wstring& name : folder.names()) {
-      if (name != kSettingsWideName) {
-        EXPECT_TRUE(isTemporaryBeside(name)) << "kill " << kill << ": unexpected file";
-        now.insert(name);
-      }
+    const bool exists = GetFileAttributesW(widePath.c_str()) != INVALID_FILE_ATTRIBUTES;
+    const std::string bytes = exists ? readFile(widePath) : std::string();
+    if (fileBefore || !bytes.empty()) {
+      ASSERT_TRUE(bytes == variants[0] || bytes == variants[1])
+          << "kill " << kill << ": the file holds neither document (" << bytes.size() << " bytes)";
+    } else if (exists) {
+      // The first save holds the file's place with an empty file; it reads as no settings,
+      // as no file does.
+      ++killsLeavingAnEmptyFile;
     }
+    EXPECT_EQ(loadedLayout(path), bytes.empty() ? "\xEF\xBB\xBF" : bytes) << "kill " << kill;
+
+    const std::set<std::wstring> now = temporaryFiles();
     for (const std::wstring& name : leftovers) {
       EXPECT_EQ(now.count(name), 1u) << "kill " << kill << ": a leftover went away";
     }
@@ -159,11 +203,19 @@ TEST(InterruptedSaves, AKilledSaverLeavesTheOldOrTheNewDocumentAndAtMostItsOwnTe
       ++killsLeavingATemporaryFile;
     }
     leftovers = now;
+    if (!fileBefore) {
+      DeleteFileW(widePath.c_str());
+    }
   }
   std::cout << "[ observed ] " << killsLeavingATemporaryFile << " of " << kKills
-            << " kills left a temporary file beside the settings file; none was removed "
-               "later\n";
+            << " kills left a temporary file beside the settings file, none removed later; "
+            << killsLeavingAnEmptyFile << " left an empty settings file\n";
 }
+
+INSTANTIATE_TEST_SUITE_P(InterruptedSaves, KilledSaver,
+                         ::testing::Values(KillCase{"InLaterSaves", true},
+                                           KillCase{"AroundTheFirstSave", false}),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(InterruptedSaves, TwoCopiesSavingAtOnceNeverCorruptTheFileAndOnlyMeetEachOthersLocks) {
   constexpr int kRounds = 100;

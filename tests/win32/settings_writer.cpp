@@ -1,10 +1,10 @@
 // A stand-in for a running copy of the program that saves the settings file over and over,
 // for the tests that kill it in the middle or let two of it compete:
 //
-//   settings_writer alternate FILE EVENT
+//   win32_settings_writer alternate FILE EVENT
 //       saves the two variants of settings_documents.h in turn, for ever; sets the named
 //       event after the first save. Exit code 2: an error.
-//   settings_writer compete FILE NAME ROUNDS EVENT REPORT
+//   win32_settings_writer compete FILE NAME ROUNDS EVENT REPORT
 //       waits for the named event, then ROUNDS times opens the file, checks it, writes its own
 //       keys and saves. Writes what happened to the REPORT file; exit code 0, or 1 when a load
 //       was inconsistent or an error other than the refusals of a file in use came up.
@@ -108,7 +108,8 @@ int wmain(int argc, wchar_t** argv) {
     return hayamiru::win32::compete(toUtf8(argv[2]), toUtf8(argv[3]), _wtoi(argv[4]), argv[5],
                                     argv[6]);
   }
-  std::fprintf(stderr, "usage: settings_writer alternate FILE EVENT | "
-                       "compete FILE NAME ROUNDS EVENT REPORT\n");
+  std::fprintf(stderr,
+               "usage: win32_settings_writer alternate FILE EVENT | "
+               "compete FILE NAME ROUNDS EVENT REPORT\n");
   return 64;
 }

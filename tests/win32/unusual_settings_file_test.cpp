@@ -76,8 +76,9 @@ std::string largeFile(const std::string& section) {
   if (section != "System") {
     bytes += "[System]\r\n";
   }
-  return bytes + "Form1Top=12\r\nForm1Left=34\r\nNAME=最後の行\r\nKey2AddNumber=1\r\n"
-                 "Key2Number=5\r\n";
+  return bytes +
+         "Form1Top=12\r\nForm1Left=34\r\nNAME=最後の行\r\nKey2AddNumber=1\r\n"
+         "Key2Number=5\r\n";
 }
 
 struct Expected {
@@ -96,7 +97,9 @@ struct UnusualFile {
   Expected expected;
 };
 
-void PrintTo(const UnusualFile& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const UnusualFile& c, std::ostream* out) {
+  *out << c.name;
+}
 
 // What the path is, byte for byte: a file's content, or a folder's names with their contents.
 std::string fingerprint(const std::wstring& path) {
