@@ -11,6 +11,22 @@ namespace hayamiru::core {
 
 namespace {
 
+// Whether `name` upper-cases to `wantedUpper`. Nearly every name in a settings file is ASCII,
+// and the system's mapping turns a to z into A to Z and leaves the rest of ASCII alone, so
+// those are compared in place: a large file is searched without a copy per line.
+bool upperCaseEquals(std::string_view name, std::string_view wantedUpper,
+                     const CaseMapping& caseMapping) {
+  const bool ascii = std::all_of(name.begin(), name.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (!ascii) {
+    return caseMapping.toUpper(name) == wantedUpper;
+  }
+  return std::equal(name.begin(), name.end(), wantedUpper.begin(), wantedUpper.end(),
+                    [](char c, char upper) {
+                      return (c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) == upper;
+                    });
+}
+
 // Names match when the system's upper-case forms are equal; the first match in document order
 // is the one read and written, later ones stay untouched.
 template <typename Range, typename NameOf>
@@ -19,7 +35,7 @@ auto findByName(Range& range, std::string_view name, const CaseMapping& caseMapp
   const std::string wanted = caseMapping.toUpper(name);
   return std::find_if(range.begin(), range.end(), [&](const auto& item) {
     const std::optional<std::string_view> itemName = nameOf(item);
-    return itemName && caseMapping.toUpper(*itemName) == wanted;
+    return itemName && upperCaseEquals(*itemName, wanted, caseMapping);
   });
 }
 

@@ -169,6 +169,9 @@ std::optional<std::string> PosixFileAccess::readAll(const std::string& path) {
   }
 
   std::string bytes;
+  // The size known now saves the copies of growing the text; a file that grows meanwhile is
+  // still read to its end.
+  bytes.reserve(static_cast<std::size_t>(status.st_size));
   char buffer[64 * 1024];
   for (;;) {
     const ssize_t count = ::read(fd.get(), buffer, sizeof buffer);
