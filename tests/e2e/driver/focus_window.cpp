@@ -28,9 +28,9 @@ FocusWindow::FocusWindow() {
   registerClass();
   const int width = GetSystemMetrics(SM_CXSCREEN);
   const int height = GetSystemMetrics(SM_CYSCREEN);
-  window_ = CreateWindowExW(0, kClassName, L"e2e driver", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                            width - 220, height - 140, 200, 120, nullptr, nullptr,
-                            GetModuleHandleW(nullptr), nullptr);
+  window_ =
+      CreateWindowExW(0, kClassName, L"e2e driver", WS_OVERLAPPEDWINDOW | WS_VISIBLE, width - 220,
+                      height - 140, 200, 120, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
   waitUntil([&] { return IsWindowVisible(window_) != FALSE; }, 2s);
 }
 
@@ -41,15 +41,22 @@ FocusWindow::~FocusWindow() {
 }
 
 bool FocusWindow::activate() {
-  SetForegroundWindow(window_);
-  if (waitUntil([&] { return GetForegroundWindow() == window_; }, 1s)) {
-    return true;
+  const auto focused = [&] { return GetForegroundWindow() == window_; };
+  // On a busy machine the window manager can take its time, so a few tries are allowed.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    SetForegroundWindow(window_);
+    if (waitUntil(focused, 2s)) {
+      return true;
+    }
+    // A click on it is what a person would do.
+    RECT rect{};
+    GetWindowRect(window_, &rect);
+    clickAt({(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+    if (waitUntil(focused, 3s)) {
+      return true;
+    }
   }
-  // A click on it is what a person would do.
-  RECT rect{};
-  GetWindowRect(window_, &rect);
-  clickAt({(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
-  return waitUntil([&] { return GetForegroundWindow() == window_; }, 2s);
+  return false;
 }
 
 }  // namespace e2e
