@@ -22,8 +22,10 @@ cmake --build "$root/build/fuzz" -j"$jobs"
 ctest --test-dir "$root/build/fuzz/tests/fuzz" --output-on-failure
 
 echo "== Windows build and tests under Wine"
+# Wine now and then fails to start a program at all in a fresh prefix; a test that fails is
+# run once more, so only a failure seen twice counts.
 cmake -S "$root" -B "$root/build/windows" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake"
 cmake --build "$root/build/windows" -j"$jobs"
 bash "$root/scripts/wine-session.sh" \
-  ctest --test-dir "$root/build/windows" --output-on-failure
+  ctest --test-dir "$root/build/windows" --output-on-failure --repeat until-pass:2
