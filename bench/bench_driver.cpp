@@ -1,9 +1,12 @@
 // Measures the Windows program the way its users feel it: how fast its window appears, how
 // much memory it holds, how exactly a stop freezes the time, and how much processor time it
-// uses running and idle. Start-up and memory are compared with an empty-window program (the
-// floor) launched alternately under the same conditions.
+// uses running and idle. Start-up and memory are compared with two empty-window programs
+// launched in turn under the same conditions: the bare floor, and the same window in a
+// program that loads the common controls 6 that Hayamiru's manifest asks for (the cost of
+// that library under Wine is most of what separates the two floors).
 //
-// Usage: bench_driver <Hayamiru.exe> <floor_window.exe> <result.json> [launches]
+// Usage: bench_driver <Hayamiru.exe> <floor_window.exe> <floor_common_controls.exe>
+//                     <result.json> [launches]
 
 #include <windows.h>
 
@@ -11,10 +14,12 @@
 #include <tlhelp32.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <cwchar>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -70,7 +75,8 @@ Launched launch(const std::wstring& exe, const wchar_t* title) {
       std::fwprintf(stderr, L"no window \"%ls\" within 20 s\n", title);
       std::exit(3);
     }
-    Sleep(0);
+    // A 1 ms poll: spinning would take a core from the program being timed.
+    Sleep(1);
   }
 }
 
@@ -98,9 +104,10 @@ Memory memoryOf(HANDLE process) {
           static_cast<double>(counters.PagefileUsage) / 1024.0};
 }
 
-// Processor time of all threads of a process, in milliseconds. (GetProcessTimes on another
-// process is wrong under Wine; the threads' own times are right everywhere.)
-double cpuMilliseconds(DWORD processId) {
+// Processor time of all threads of a process, in milliseconds, as the system counts it: in
+// 10 ms ticks. (GetProcessTimes on another process is wrong under Wine; the threads' own times
+// are right everywhere.)
+double cpuMillisecondsInTicks(DWORD processId) {
   double total = 0;
   HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
   THREADENTRY32 entry{};
@@ -127,6 +134,99 @@ double cpuMilliseconds(DWORD processId) {
   CloseHandle(snapshot);
   return total;
 }
+
+std::string readHostFile(const std::wstring& path) {
+  std::ifstream file{std::filesystem::path(path), std::ios::binary};
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// Under Wine the host's /proc is reachable as Z:\proc. Its scheduler statistics count each
+// thread's processor time in nanoseconds, where the 10 ms ticks above cannot tell 0.15 % of
+// a core from 0.2 % over 20 s. Finds the live host process named `name` that started last
+// (zombies of earlier launches may linger unreaped); an empty result means none was found.
+std::wstring hostProcessFolder(const std::wstring& name) {
+  std::wstring best;
+  unsigned long long bestStart = 0;
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW(L"Z:\\proc\\*", &found);
+  if (search == INVALID_HANDLE_VALUE) {
+    return best;
+  }
+  do {
+    const std::wstring id = found.cFileName;
+    if (id.empty() || id.find_first_not_of(L"0123456789") != std::wstring::npos) {
+      continue;
+    }
+    const std::wstring folder = L"Z:\\proc\\" + id;
+    std::string comm = readHostFile(folder + L"\\comm");
+    while (!comm.empty() && (comm.back() == '\n' || comm.back() == '\0')) {
+      comm.pop_back();
+    }
+    if (std::wstring(comm.begin(), comm.end()) != name) {
+      continue;
+    }
+    // After the name in parentheses: the state, then 18 more fields up to the start time.
+    const std::string stat = readHostFile(folder + L"\\stat");
+    const std::size_t close = stat.rfind(')');
+    if (close == std::string::npos) {
+      continue;
+    }
+    std::istringstream fields(stat.substr(close + 1));
+    std::string state;
+    fields >> state;
+    std::string field;
+    for (int i = 0; i < 18; ++i) {
+      fields >> field;
+    }
+    unsigned long long start = 0;
+    fields >> start;
+    if (state != "Z" && state != "X" && start >= bestStart) {
+      best = folder;
+      bestStart = start;
+    }
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  return best;
+}
+
+double hostCpuMilliseconds(const std::wstring& processFolder) {
+  double nanoseconds = 0;
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW((processFolder + L"\\task\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) {
+    return 0;
+  }
+  do {
+    if (found.cFileName[0] == L'.') {
+      continue;
+    }
+    const std::string schedstat =
+        readHostFile(processFolder + L"\\task\\" + found.cFileName + L"\\schedstat");
+    nanoseconds += std::strtod(schedstat.c_str(), nullptr);
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  return nanoseconds / 1e6;
+}
+
+// Processor time of the measured program, by the finest counter available.
+class CpuMeter {
+ public:
+  CpuMeter(DWORD processId, const std::wstring& hostName)
+      : processId_(processId), hostFolder_(hostProcessFolder(hostName)) {}
+
+  bool nanosecondCounts() const { return !hostFolder_.empty(); }
+
+  double milliseconds() const {
+    return nanosecondCounts() ? hostCpuMilliseconds(hostFolder_)
+                              : cpuMillisecondsInTicks(processId_);
+  }
+
+ private:
+  DWORD processId_;
+  std::wstring hostFolder_;
+};
 
 std::wstring windowText(HWND window) {
   wchar_t buffer[256] = {};
@@ -211,38 +311,57 @@ struct StopSample {
   double errorMs;
 };
 
+// Start-up and memory of one program over all its launches.
+struct LaunchFigures {
+  std::vector<double> startMs;
+  std::vector<double> workingSetKiB;
+  std::vector<double> privateKiB;
+
+  void measure(const std::wstring& exe, const wchar_t* title) {
+    Launched launched = launch(exe, title);
+    startMs.push_back(launched.millisecondsToWindow);
+    Sleep(300);
+    const Memory memory = memoryOf(launched.process.hProcess);
+    workingSetKiB.push_back(memory.workingSetKiB);
+    privateKiB.push_back(memory.privateKiB);
+    closeAndWait(launched);
+  }
+};
+
+struct Comparison {
+  const wchar_t* measure;
+  const char* key;
+  double program;
+  double floor;
+  double floorCommonControls;
+
+  double ratio() const { return program / floor; }
+  double ratioCommonControls() const { return program / floorCommonControls; }
+};
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  if (argc < 4) {
-    std::fwprintf(stderr, L"usage: bench_driver <Hayamiru.exe> <floor.exe> <result.json> [n]\n");
+  if (argc < 5) {
+    std::fwprintf(stderr, L"usage: bench_driver <Hayamiru.exe> <floor.exe> "
+                          L"<floor_common_controls.exe> <result.json> [launches]\n");
     return 2;
   }
   const std::wstring program = argv[1];
   const std::wstring floorProgram = argv[2];
-  const std::wstring jsonPath = argv[3];
-  const int launches = argc > 4 ? _wtoi(argv[4]) : 30;
+  const std::wstring floorCommonControlsProgram = argv[3];
+  const std::wstring jsonPath = argv[4];
+  const int launches = argc > 5 ? _wtoi(argv[5]) : 30;
   const wchar_t* programTitle = L"ハヤミル 1.40";
+  const wchar_t* floorTitle = L"Floor";
   timeBeginPeriod(1);
 
-  // Start-up and memory, alternating so that machine noise hits both alike.
-  std::vector<double> programStart, floorStart, programWs, floorWs, programPriv, floorPriv;
+  // Start-up and memory, in turn, so that machine noise hits all three alike.
+  LaunchFigures programFigures, floorFigures, floorCommonControlsFigures;
   for (int i = 0; i < launches; ++i) {
-    Launched f = launch(floorProgram, L"Floor");
-    floorStart.push_back(f.millisecondsToWindow);
-    Sleep(300);
-    const Memory fm = memoryOf(f.process.hProcess);
-    floorWs.push_back(fm.workingSetKiB);
-    floorPriv.push_back(fm.privateKiB);
-    closeAndWait(f);
-
-    Launched p = launch(program, programTitle);
-    programStart.push_back(p.millisecondsToWindow);
-    Sleep(300);
-    const Memory pm = memoryOf(p.process.hProcess);
-    programWs.push_back(pm.workingSetKiB);
-    programPriv.push_back(pm.privateKiB);
-    closeAndWait(p);
+    floorFigures.measure(floorProgram, floorTitle);
+    floorCommonControlsFigures.measure(floorCommonControlsProgram, floorTitle);
+    programFigures.measure(program, programTitle);
   }
 
   // Stop accuracy and processor time on one running instance.
@@ -273,13 +392,14 @@ int wmain(int argc, wchar_t** argv) {
     }
   }
 
-  const double idleBefore = cpuMilliseconds(p.process.dwProcessId);
+  const CpuMeter cpu(p.process.dwProcessId, std::filesystem::path(program).filename().wstring());
+  const double idleBefore = cpu.milliseconds();
   Sleep(20000);
-  const double idleCpu = cpuMilliseconds(p.process.dwProcessId) - idleBefore;
+  const double idleCpu = cpu.milliseconds() - idleBefore;
   click(start);
-  const double runBefore = cpuMilliseconds(p.process.dwProcessId);
+  const double runBefore = cpu.milliseconds();
   Sleep(20000);
-  const double runCpu = cpuMilliseconds(p.process.dwProcessId) - runBefore;
+  const double runCpu = cpu.milliseconds() - runBefore;
   click(stop);
   closeAndWait(p);
 
@@ -289,42 +409,47 @@ int wmain(int argc, wchar_t** argv) {
     errors.push_back(std::abs(s.errorMs));
     worst = std::max(worst, std::abs(s.errorMs));
   }
-
-  const double startRatio = median(programStart) / median(floorStart);
-  const double wsRatio = median(programWs) / median(floorWs);
-  const double privRatio = median(programPriv) / median(floorPriv);
   const double runPercent = runCpu / 20000.0 * 100.0;
   const double idlePercent = idleCpu / 20000.0 * 100.0;
 
-  std::wprintf(L"%-34ls %12ls %12ls %8ls\n", L"measure", L"Hayamiru", L"floor", L"ratio");
-  std::wprintf(L"%-34ls %12.1f %12.1f %8.2f\n", L"launch to window shown (ms, median)",
-               median(programStart), median(floorStart), startRatio);
-  std::wprintf(L"%-34ls %12.0f %12.0f %8.2f\n", L"working set (KiB, median)", median(programWs),
-               median(floorWs), wsRatio);
-  std::wprintf(L"%-34ls %12.0f %12.0f %8.2f\n", L"private bytes (KiB, median)",
-               median(programPriv), median(floorPriv), privRatio);
-  std::wprintf(L"%-34ls %12.2f\n", L"stop error (ms, median of |err|)", median(errors));
-  std::wprintf(L"%-34ls %12.2f\n", L"stop error (ms, worst)", worst);
+  const Comparison comparisons[] = {
+      {L"launch to window shown (ms)", "startup_ms", median(programFigures.startMs),
+       median(floorFigures.startMs), median(floorCommonControlsFigures.startMs)},
+      {L"working set (KiB)", "working_set_kib", median(programFigures.workingSetKiB),
+       median(floorFigures.workingSetKiB), median(floorCommonControlsFigures.workingSetKiB)},
+      {L"private bytes (KiB)", "private_kib", median(programFigures.privateKiB),
+       median(floorFigures.privateKiB), median(floorCommonControlsFigures.privateKiB)},
+  };
+
+  std::wprintf(L"medians of %d launches each      %10ls %10ls %6ls %10ls %6ls\n", launches,
+               L"Hayamiru", L"floor", L"ratio", L"floor+cc6", L"ratio");
+  for (const Comparison& c : comparisons) {
+    std::wprintf(L"%-34ls %10.1f %10.1f %6.2f %10.1f %6.2f\n", c.measure, c.program, c.floor,
+                 c.ratio(), c.floorCommonControls, c.ratioCommonControls());
+  }
+  std::wprintf(L"%-34ls %10.2f\n", L"stop error (ms, median of |err|)", median(errors));
+  std::wprintf(L"%-34ls %10.2f\n", L"stop error (ms, worst)", worst);
   for (const StopSample& s : stops) {
     std::wprintf(L"  stop after %6.0f ms: error %+7.2f ms\n", s.intervalMs, s.errorMs);
   }
-  std::wprintf(L"%-34ls %12.3f\n", L"CPU running (% of a core, 20 s)", runPercent);
-  std::wprintf(L"%-34ls %12.3f\n", L"CPU idle (% of a core, 20 s)", idlePercent);
+  const wchar_t* counter = cpu.nanosecondCounts() ? L"ns counts" : L"10 ms ticks";
+  std::wprintf(L"%-34ls %10.3f  (%ls)\n", L"CPU running (% of a core, 20 s)", runPercent,
+               counter);
+  std::wprintf(L"%-34ls %10.3f  (%ls)\n", L"CPU idle (% of a core, 20 s)", idlePercent, counter);
 
   std::ofstream json{std::filesystem::path(jsonPath)};
-  json << "{\n"
-       << "  \"launches\": " << launches << ",\n"
-       << "  \"startup_ms_median\": " << median(programStart) << ",\n"
-       << "  \"floor_startup_ms_median\": " << median(floorStart) << ",\n"
-       << "  \"startup_ratio\": " << startRatio << ",\n"
-       << "  \"working_set_kib_median\": " << median(programWs) << ",\n"
-       << "  \"floor_working_set_kib_median\": " << median(floorWs) << ",\n"
-       << "  \"working_set_ratio\": " << wsRatio << ",\n"
-       << "  \"private_kib_median\": " << median(programPriv) << ",\n"
-       << "  \"floor_private_kib_median\": " << median(floorPriv) << ",\n"
-       << "  \"private_ratio\": " << privRatio << ",\n"
-       << "  \"stop_error_ms_median\": " << median(errors) << ",\n"
+  json << "{\n  \"launches\": " << launches << ",\n";
+  for (const Comparison& c : comparisons) {
+    json << "  \"" << c.key << "_median\": " << c.program << ",\n"
+         << "  \"floor_" << c.key << "_median\": " << c.floor << ",\n"
+         << "  \"floor_common_controls_" << c.key << "_median\": " << c.floorCommonControls
+         << ",\n"
+         << "  \"" << c.key << "_ratio\": " << c.ratio() << ",\n"
+         << "  \"" << c.key << "_ratio_common_controls\": " << c.ratioCommonControls() << ",\n";
+  }
+  json << "  \"stop_error_ms_median\": " << median(errors) << ",\n"
        << "  \"stop_error_ms_worst\": " << worst << ",\n"
+       << "  \"cpu_counter\": \"" << (cpu.nanosecondCounts() ? "schedstat" : "ticks") << "\",\n"
        << "  \"cpu_running_percent\": " << runPercent << ",\n"
        << "  \"cpu_idle_percent\": " << idlePercent << "\n"
        << "}\n";

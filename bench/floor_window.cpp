@@ -1,8 +1,13 @@
 // The floor of the benchmark: the smallest honest Win32 program that opens one empty
 // top-level window and runs a message loop. Hayamiru's start-up and memory are measured
-// against it, so that Wine's own share of every figure cancels out.
+// against it, so that Wine's own share of every figure cancels out. Built a second time with
+// HAYAMIRU_FLOOR_COMMON_CONTROLS, it also loads the common controls 6 as Hayamiru does.
 
 #include <windows.h>
+
+#ifdef HAYAMIRU_FLOOR_COMMON_CONTROLS
+#include <commctrl.h>
+#endif
 
 namespace {
 
@@ -18,6 +23,12 @@ LRESULT CALLBACK floorWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE /*previous*/, PWSTR /*commandLine*/,
                     int show) {
+#ifdef HAYAMIRU_FLOOR_COMMON_CONTROLS
+  INITCOMMONCONTROLSEX commonControls{};
+  commonControls.dwSize = sizeof commonControls;
+  commonControls.dwICC = ICC_WIN95_CLASSES;
+  InitCommonControlsEx(&commonControls);
+#endif
   WNDCLASSW windowClass{};
   windowClass.lpfnWndProc = floorWindowProc;
   windowClass.hInstance = instance;

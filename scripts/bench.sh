@@ -10,20 +10,23 @@ launches=${1:-30}
 bash "$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$root/build/windows" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" >/dev/null
-cmake --build "$root/build/windows" -j"$(nproc)" --target Hayamiru floor_window bench_driver
+cmake --build "$root/build/windows" -j"$(nproc)" --target Hayamiru floor_window \
+  floor_common_controls bench_driver
 
 out="$root/build/bench"
 rm -rf "$out/run"
 mkdir -p "$out/run"
 # Fresh copies, so that each program keeps its settings file away from the build tree.
 cp "$root/build/windows/app/win32/Hayamiru.exe" "$root/build/windows/bench/floor_window.exe" \
-  "$out/run/"
+  "$root/build/windows/bench/floor_common_controls.exe" "$out/run/"
 
 size=$(stat -c %s "$out/run/Hayamiru.exe")
 bash "$root/scripts/wine-session.sh" bash -c '
-  wine "$1" "$(winepath -w "$2")" "$(winepath -w "$3")" "$(winepath -w "$4")" "$5"' _ \
+  wine "$1" "$(winepath -w "$2")" "$(winepath -w "$3")" "$(winepath -w "$4")" \
+    "$(winepath -w "$5")" "$6"' _ \
   "$root/build/windows/bench/bench_driver.exe" "$out/run/Hayamiru.exe" \
-  "$out/run/floor_window.exe" "$out/driver.json" "$launches"
+  "$out/run/floor_window.exe" "$out/run/floor_common_controls.exe" "$out/driver.json" \
+  "$launches"
 
 printf '%-34s %12s\n' "exe size (bytes)" "$size"
 # One JSON with everything: the driver's figures plus the exe's size.
