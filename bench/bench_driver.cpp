@@ -14,8 +14,8 @@
 #include <tlhelp32.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cwchar>
 #include <filesystem>
 #include <fstream>
@@ -343,8 +343,9 @@ struct Comparison {
 
 int wmain(int argc, wchar_t** argv) {
   if (argc < 5) {
-    std::fwprintf(stderr, L"usage: bench_driver <Hayamiru.exe> <floor.exe> "
-                          L"<floor_common_controls.exe> <result.json> [launches]\n");
+    std::fwprintf(stderr,
+                  L"usage: bench_driver <Hayamiru.exe> <floor.exe> "
+                  L"<floor_common_controls.exe> <result.json> [launches]\n");
     return 2;
   }
   const std::wstring program = argv[1];
@@ -433,8 +434,7 @@ int wmain(int argc, wchar_t** argv) {
     std::wprintf(L"  stop after %6.0f ms: error %+7.2f ms\n", s.intervalMs, s.errorMs);
   }
   const wchar_t* counter = cpu.nanosecondCounts() ? L"ns counts" : L"10 ms ticks";
-  std::wprintf(L"%-34ls %10.3f  (%ls)\n", L"CPU running (% of a core, 20 s)", runPercent,
-               counter);
+  std::wprintf(L"%-34ls %10.3f  (%ls)\n", L"CPU running (% of a core, 20 s)", runPercent, counter);
   std::wprintf(L"%-34ls %10.3f  (%ls)\n", L"CPU idle (% of a core, 20 s)", idlePercent, counter);
 
   std::ofstream json{std::filesystem::path(jsonPath)};
@@ -442,8 +442,7 @@ int wmain(int argc, wchar_t** argv) {
   for (const Comparison& c : comparisons) {
     json << "  \"" << c.key << "_median\": " << c.program << ",\n"
          << "  \"floor_" << c.key << "_median\": " << c.floor << ",\n"
-         << "  \"floor_common_controls_" << c.key << "_median\": " << c.floorCommonControls
-         << ",\n"
+         << "  \"floor_common_controls_" << c.key << "_median\": " << c.floorCommonControls << ",\n"
          << "  \"" << c.key << "_ratio\": " << c.ratio() << ",\n"
          << "  \"" << c.key << "_ratio_common_controls\": " << c.ratioCommonControls() << ",\n";
   }

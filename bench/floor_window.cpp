@@ -21,8 +21,7 @@ LRESULT CALLBACK floorWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
 
 }  // namespace
 
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE /*previous*/, PWSTR /*commandLine*/,
-                    int show) {
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE /*previous*/, PWSTR /*commandLine*/, int show) {
 #ifdef HAYAMIRU_FLOOR_COMMON_CONTROLS
   INITCOMMONCONTROLSEX commonControls{};
   commonControls.dwSize = sizeof commonControls;
