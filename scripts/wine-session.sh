@@ -2,7 +2,8 @@
 # Runs one command inside a Wine test session and tears the session down afterwards:
 #   - a ja_JP.UTF-8 locale generated under the build tree (Wine shows Japanese only under it);
 #   - a Wine prefix with Wine's own fonts and Japanese font replacements, made once and reused;
-#   - a virtual X display (Xvfb, 1024x768x24) on a free display number, with openbox on it;
+#   - a virtual X display (Xvfb, 1024x768x24) on a free display number, with openbox on it
+#     and an X resource database, as a desktop session has;
 #   - a persistent wineserver.
 # The command sees DISPLAY, WINEPREFIX, WINEDEBUG, LANG, LOCPATH and HAYAMIRU_SCREENSHOT_DIR.
 # Screenshots (BMP) that the command leaves in HAYAMIRU_SCREENSHOT_DIR are converted to PNG.
@@ -110,6 +111,12 @@ start_xvfb() {
   return 1
 }
 start_xvfb
+
+# A desktop session loads the user's X resources onto the display; a bare Xvfb has none, and
+# then Xlib looks for ~/.Xdefaults files afresh on every font Wine selects into a window's
+# device context (several times each time the stopwatch display is redrawn). One resource
+# that nothing reads gives the display a database, as on a desktop.
+xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER $'HayamiruSession.display:\tvirtual\n'
 
 openbox --sm-disable >/dev/null 2>&1 </dev/null 9>&- &
 openbox_pid=$!

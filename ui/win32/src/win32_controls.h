@@ -24,8 +24,14 @@ class Tooltip {
   Tooltip(const Tooltip&) = delete;
   Tooltip& operator=(const Tooltip&) = delete;
 
-  // Shows `text` while the mouse rests on `control`, enabled or not.
+  // Shows `text` while the mouse rests on `control`, enabled or not. The control and the
+  // form pass their mouse messages on through relayMouse.
   void addHint(HWND control, const std::wstring& text);
+
+  // Lets the pop-up see a mouse message that `window` (a control with a hint, or the form)
+  // received. Relayed rather than subclassed: a subclassed window pays a property lookup, a
+  // round trip to the window server under Wine, on every message it gets, timer ticks too.
+  void relayMouse(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
  private:
   HWND owner_;
@@ -39,6 +45,8 @@ class ControlHost {
   virtual Win32Application& application() const = 0;
   virtual int nextControlId() = 0;
   virtual Tooltip& tooltip() = 0;
+  // Passes a mouse message of `window` on to the form's hint pop-up, if it has one.
+  virtual void relayMouseToHints(HWND window, UINT message, WPARAM wParam, LPARAM lParam) = 0;
 
  protected:
   ~ControlHost() = default;
@@ -154,6 +162,8 @@ class Win32GlassButton final : public ui::GlassButton, public ChildWindow {
   void setPressedLook(bool pressed);
 
   Win32Application& application_;
+  // The form, when this button has a hint to show; null otherwise.
+  ControlHost* hintHost_ = nullptr;
   ui::GlassButtonSpec spec_;
   FontHandle font_;
   bool tracking_ = false;  // the left button went down here and the mouse is captured

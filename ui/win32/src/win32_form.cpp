@@ -127,6 +127,12 @@ Tooltip& Win32Form::tooltip() {
   return *tooltip_;
 }
 
+void Win32Form::relayMouseToHints(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (tooltip_) {
+    tooltip_->relayMouse(window, message, wParam, lParam);
+  }
+}
+
 std::string Win32Form::caption() const {
   return toUtf8(windowText(handle_));
 }
@@ -316,6 +322,8 @@ LRESULT CALLBACK Win32Form::windowProc(HWND window, UINT message, WPARAM wParam,
     form->modal_ = false;
     return DefWindowProcW(window, message, wParam, lParam);
   }
+  // The hints of disabled buttons: their mouse messages come to the form.
+  form->relayMouseToHints(window, message, wParam, lParam);
   try {
     return form->handleMessage(message, wParam, lParam);
   } catch (...) {

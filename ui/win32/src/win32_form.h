@@ -47,6 +47,7 @@ class Win32Form final : public ui::Form, public ControlHost {
   Win32Application& application() const override { return application_; }
   int nextControlId() override { return nextControlId_++; }
   Tooltip& tooltip() override;
+  void relayMouseToHints(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
 
   // Shows the window with a ShowWindow command; the first showing also places it.
   void showWith(int showCommand);

@@ -122,6 +122,7 @@ Win32GlassButton::Win32GlassButton(ControlHost& host, const ui::GlassButtonSpec&
   }
   if (!spec.hint.empty()) {
     host.tooltip().addHint(handle(), toWide(spec.hint));
+    hintHost_ = &host;
   }
 }
 
@@ -181,6 +182,9 @@ LRESULT CALLBACK Win32GlassButton::windowProc(HWND window, UINT message, WPARAM 
     SetWindowLongPtrW(window, GWLP_USERDATA, 0);
     button->setHandle(nullptr);
     return DefWindowProcW(window, message, wParam, lParam);
+  }
+  if (button->hintHost_ != nullptr) {
+    button->hintHost_->relayMouseToHints(window, message, wParam, lParam);
   }
   try {
     return button->handleMessage(message, wParam, lParam);

@@ -39,20 +39,34 @@ void Tooltip::addHint(HWND control, const std::wstring& text) {
   // control gets no mouse messages, they go to the form underneath, so a second tool covers
   // the control's place on the form.
   TOOLINFOW onControl = toolInfo();
-  onControl.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  onControl.uFlags = TTF_IDISHWND;
   onControl.hwnd = owner_;
   onControl.uId = reinterpret_cast<UINT_PTR>(control);
   onControl.lpszText = const_cast<wchar_t*>(text.c_str());
   SendMessageW(window_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&onControl));
 
   TOOLINFOW onForm = toolInfo();
-  onForm.uFlags = TTF_SUBCLASS;
   onForm.hwnd = owner_;
   onForm.uId = static_cast<UINT_PTR>(GetDlgCtrlID(control));
   GetWindowRect(control, &onForm.rect);
   MapWindowPoints(nullptr, owner_, reinterpret_cast<POINT*>(&onForm.rect), 2);
   onForm.lpszText = const_cast<wchar_t*>(text.c_str());
   SendMessageW(window_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&onForm));
+}
+
+void Tooltip::relayMouse(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (window_ == nullptr || message < WM_MOUSEFIRST || message > WM_MOUSELAST) {
+    return;
+  }
+  MSG relayed{};
+  relayed.hwnd = window;
+  relayed.message = message;
+  relayed.wParam = wParam;
+  relayed.lParam = lParam;
+  relayed.time = static_cast<DWORD>(GetMessageTime());
+  const DWORD position = GetMessagePos();
+  relayed.pt = {static_cast<short>(LOWORD(position)), static_cast<short>(HIWORD(position))};
+  SendMessageW(window_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
 }
 
 }  // namespace hayamiru::win32
