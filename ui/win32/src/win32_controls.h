@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "hayamiru/ui/controls.h"
 #include "hayamiru/ui/form.h"
@@ -16,10 +17,11 @@ namespace hayamiru::win32 {
 
 class Win32Application;
 
-// The hint pop-up of one form.
+// The hint pop-up of one form. Its window is made when the mouse first moves over the form:
+// most runs never show a hint, and start-up need not wait for it.
 class Tooltip {
  public:
-  explicit Tooltip(HWND owner);
+  explicit Tooltip(HWND owner) : owner_(owner) {}
   ~Tooltip();
   Tooltip(const Tooltip&) = delete;
   Tooltip& operator=(const Tooltip&) = delete;
@@ -34,8 +36,18 @@ class Tooltip {
   void relayMouse(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
  private:
+  struct Hint {
+    HWND control;
+    std::wstring text;
+  };
+
+  void createWindow();
+  void addTools(const Hint& hint);
+
   HWND owner_;
+  std::vector<Hint> hints_;
   HWND window_ = nullptr;
+  bool creationTried_ = false;
 };
 
 // What a control needs from the form it lives on.

@@ -18,13 +18,6 @@ TOOLINFOW toolInfo() {
 
 }  // namespace
 
-Tooltip::Tooltip(HWND owner) : owner_(owner) {
-  window_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
-                            WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
-                            CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr, GetModuleHandleW(nullptr),
-                            nullptr);
-}
-
 Tooltip::~Tooltip() {
   if (window_ != nullptr && IsWindow(window_)) {
     DestroyWindow(window_);
@@ -32,30 +25,54 @@ Tooltip::~Tooltip() {
 }
 
 void Tooltip::addHint(HWND control, const std::wstring& text) {
-  if (window_ == nullptr) {
-    return;
+  hints_.push_back({control, text});
+  if (window_ != nullptr) {
+    addTools(hints_.back());
   }
+}
+
+void Tooltip::createWindow() {
+  creationTried_ = true;
+  window_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                            WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
+                            CW_USEDEFAULT, CW_USEDEFAULT, owner_, nullptr,
+                            GetModuleHandleW(nullptr), nullptr);
+  if (window_ == nullptr) {
+    return;  // no hints then; the buttons work as ever
+  }
+  for (const Hint& hint : hints_) {
+    addTools(hint);
+  }
+}
+
+void Tooltip::addTools(const Hint& hint) {
   // The tool on the control itself sees the mouse while the control is enabled. A disabled
   // control gets no mouse messages, they go to the form underneath, so a second tool covers
-  // the control's place on the form.
+  // the control's place on the form. The pop-up keeps its own copy of the text.
   TOOLINFOW onControl = toolInfo();
   onControl.uFlags = TTF_IDISHWND;
   onControl.hwnd = owner_;
-  onControl.uId = reinterpret_cast<UINT_PTR>(control);
-  onControl.lpszText = const_cast<wchar_t*>(text.c_str());
+  onControl.uId = reinterpret_cast<UINT_PTR>(hint.control);
+  onControl.lpszText = const_cast<wchar_t*>(hint.text.c_str());
   SendMessageW(window_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&onControl));
 
   TOOLINFOW onForm = toolInfo();
   onForm.hwnd = owner_;
-  onForm.uId = static_cast<UINT_PTR>(GetDlgCtrlID(control));
-  GetWindowRect(control, &onForm.rect);
+  onForm.uId = static_cast<UINT_PTR>(GetDlgCtrlID(hint.control));
+  GetWindowRect(hint.control, &onForm.rect);
   MapWindowPoints(nullptr, owner_, reinterpret_cast<POINT*>(&onForm.rect), 2);
-  onForm.lpszText = const_cast<wchar_t*>(text.c_str());
+  onForm.lpszText = const_cast<wchar_t*>(hint.text.c_str());
   SendMessageW(window_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&onForm));
 }
 
 void Tooltip::relayMouse(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (window_ == nullptr || message < WM_MOUSEFIRST || message > WM_MOUSELAST) {
+  if (message < WM_MOUSEFIRST || message > WM_MOUSELAST || hints_.empty()) {
+    return;
+  }
+  if (!creationTried_) {
+    createWindow();
+  }
+  if (window_ == nullptr) {
     return;
   }
   MSG relayed{};
