@@ -1,22 +1,31 @@
 #!/usr/bin/env bash
-# Long fuzzing runs of the core's libFuzzer targets, one target at a time on one core, each
-# going on from its own working corpus under build-fuzz/ (it starts as a copy of the
-# checked-in corpus and keeps what earlier runs found). Prints, for each target, the inputs
-# executed and the time taken; keeps every crashing input under build-fuzz/fuzz-work/.
+# Long fuzzing runs of the core's libFuzzer targets, one target at a time, each going on from
+# its own working corpus under build-fuzz/ (it starts as a copy of the checked-in corpus and
+# keeps what earlier runs found). Prints, for each target, the inputs executed and the time
+# taken; keeps every crashing input under build-fuzz/fuzz-work/.
 #
 #   bash scripts/fuzz.sh                 600 seconds per target
 #   bash scripts/fuzz.sh 3600            seconds per target
 #   bash scripts/fuzz.sh --runs 10000000 inputs per target
+#   bash scripts/fuzz.sh --jobs 2 --runs 10000000
+#                                        the inputs shared out among 2 processes on one corpus
 #   bash scripts/fuzz.sh 60 time_text    only the named targets
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="$root/build-fuzz"
 all_targets=(ini_load_save read_integer time_text)
 
+usage="usage: $0 [--jobs N] [SECONDS | --runs N] [TARGET...]"
+jobs=1
+if [[ $# -gt 0 && $1 == --jobs ]]; then
+  [[ $# -ge 2 && $2 =~ ^[1-9][0-9]*$ ]] || { echo "$usage" >&2; exit 2; }
+  jobs=$2
+  shift 2
+fi
 limit=(-max_total_time=600)
 if [[ $# -gt 0 && $1 == --runs ]]; then
-  [[ $# -ge 2 && $2 =~ ^[0-9]+$ ]] || { echo "usage: $0 [SECONDS | --runs N] [TARGET...]" >&2; exit 2; }
-  limit=(-runs="$2")
+  [[ $# -ge 2 && $2 =~ ^[0-9]+$ ]] || { echo "$usage" >&2; exit 2; }
+  limit=(-runs="$(( ($2 + jobs - 1) / jobs ))")
   shift 2
 elif [[ $# -gt 0 && $1 =~ ^[0-9]+$ ]]; then
   limit=(-max_total_time="$1")
@@ -43,8 +52,16 @@ for target in "${targets[@]}"; do
   work="$build/fuzz-work/$target"
   mkdir -p "$work/corpus" "$work/crashes"
   cp -r "$root/tests/fuzz/corpus/$target/." "$work/corpus/"
-  options=("${limit[@]}" -rss_limit_mb=2048 -timeout=10 -print_final_stats=1
+  # The time limit tells a hang from a slow input; it is wide, since a run at low priority on
+  # a busy machine can wait seconds for a core.
+  options=("${limit[@]}" -rss_limit_mb=2048 -timeout=60 -print_final_stats=1
            -artifact_prefix="$work/crashes/")
+  if ((jobs > 1)); then
+    # Each process writes its own log, fuzz-N.log in the working folder, and the first one
+    # copies them into its own output as they end.
+    options+=(-jobs="$jobs" -workers="$jobs")
+    rm -f "$work"/fuzz-*.log
+  fi
   dictionary="$root/tests/fuzz/dict/$target.dict"
   [[ -f $dictionary ]] && options+=(-dict="$dictionary")
   # Every step of a settings script may save and reload the whole file, so long scripts cost
@@ -54,12 +71,12 @@ for target in "${targets[@]}"; do
 
   start=$(date +%s.%N)
   status=0
-  "$build/tests/fuzz/${target}_fuzzer" "${options[@]}" "$work/corpus" >"$work/last.log" 2>&1 ||
-    status=$?
+  (cd "$work" && "$build/tests/fuzz/${target}_fuzzer" "${options[@]}" "$work/corpus") \
+    >"$work/last.log" 2>&1 || status=$?
   end=$(date +%s.%N)
 
-  executed=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/last.log" | tail -1)
-  executed=${executed:-?}
+  executed=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/last.log" |
+    awk '{ n += $1; seen = 1 } END { print seen ? n : "?" }')
   seconds=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.1f", b - a }')
   rate=$(awk -v n="$executed" -v s="$seconds" 'BEGIN { if (s > 0 && n ~ /^[0-9]+$/) printf "%.0f", n / s; else print "?" }')
   corpus=$(find "$work/corpus" -type f | wc -l)
