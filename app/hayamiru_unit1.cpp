@@ -18,58 +18,58 @@ const ui::Font kCopyResetFont{"Tahoma", 12, true, ui::Charset::Default};
 constexpr std::string_view kStartStopHint = "右クリックにてショートカットキーの設定が可能です";
 constexpr int kTimerIntervalMs = 300;
 
-ui::FormSpec mainWindowSpec() {
-  ui::FormSpec spec;
-  spec.caption = std::string(kMainCaption);
-  spec.clientWidth = 306;
-  spec.clientHeight = 46;
-  spec.border = ui::BorderStyle::Single;
-  spec.font = kWindowFont;
-  spec.stayOnTop = true;
-  return spec;
+ui::FormOptions mainWindowOptions() {
+  ui::FormOptions options;
+  options.caption = std::string(kMainCaption);
+  options.clientWidth = 306;
+  options.clientHeight = 46;
+  options.border = ui::BorderStyle::Single;
+  options.font = kWindowFont;
+  options.stayOnTop = true;
+  return options;
 }
 
-ui::GlassButtonSpec glassButton(ui::Rect bounds, const ui::Font& font, std::string_view caption,
-                                std::string_view hint, bool tabStop) {
-  ui::GlassButtonSpec spec;
-  spec.bounds = bounds;
-  spec.font = font;
-  spec.caption = std::string(caption);
-  spec.hint = std::string(hint);
-  spec.tabStop = tabStop;
-  return spec;
+ui::GlassButtonOptions glassButton(ui::Rect bounds, const ui::Font& font, std::string_view caption,
+                                   std::string_view hint, bool tabStop) {
+  ui::GlassButtonOptions options;
+  options.bounds = bounds;
+  options.font = font;
+  options.caption = std::string(caption);
+  options.hint = std::string(hint);
+  options.tabStop = tabStop;
+  return options;
 }
 
-ui::LabelSpec displaySpec() {
-  ui::LabelSpec spec;
-  spec.bounds = {105, 1, 110, 20};
-  spec.font = kDisplayFont;
-  spec.text = std::string(core::kResetDisplay);
-  spec.autoSize = true;
-  spec.rightJustify = true;
-  return spec;
+ui::LabelOptions displayOptions() {
+  ui::LabelOptions options;
+  options.bounds = {105, 1, 110, 20};
+  options.font = kDisplayFont;
+  options.text = std::string(core::kResetDisplay);
+  options.autoSize = true;
+  options.rightJustify = true;
+  return options;
 }
 
-ui::EditSpec nameBoxSpec() {
-  ui::EditSpec spec;
-  spec.bounds = {105, 22, 110, 21};
-  spec.font = kWindowFont;
-  spec.text = "edtNAME";
-  spec.tabStop = false;
-  return spec;
+ui::EditOptions nameBoxOptions() {
+  ui::EditOptions options;
+  options.bounds = {105, 22, 110, 21};
+  options.font = kWindowFont;
+  options.text = "edtNAME";
+  options.tabStop = false;
+  return options;
 }
 
 }  // namespace
 
 TForm3::TForm3(ui::Application& application)
     : app_(application),
-      form_(application.createForm(mainWindowSpec(), nullptr)),
+      form_(application.createForm(mainWindowOptions(), nullptr)),
       btnSTA(form_->addGlassButton(
           glassButton({0, 1, 50, 44}, kStartStopFont, "スタート", kStartStopHint, false))),
       btnEND(form_->addGlassButton(
           glassButton({51, 1, 50, 44}, kStartStopFont, "ストップ", kStartStopHint, false))),
-      lblTIME(form_->addLabel(displaySpec())),
-      edtNAME(form_->addEdit(nameBoxSpec())),
+      lblTIME(form_->addLabel(displayOptions())),
+      edtNAME(form_->addEdit(nameBoxOptions())),
       btnCOPY(form_->addGlassButton(
           glassButton({218, 1, 50, 44}, kCopyResetFont, "結果コピー", "", true))),
       btnRESET(form_->addGlassButton(

@@ -13,42 +13,42 @@ const ui::Font kDialogFont{"Tahoma", 11, false, ui::Charset::Default};
 const ui::Font kListFont{"Meiryo UI", 13, false, ui::Charset::ShiftJis};
 const ui::Font kMemoFont{"Meiryo UI", 12, false, ui::Charset::ShiftJis};
 
-ui::FormSpec dialogSpec() {
-  ui::FormSpec spec;
-  spec.caption = "スタート/ストップボタンを操作";
-  spec.clientWidth = 266;
-  spec.clientHeight = 249;
-  spec.border = ui::BorderStyle::Dialog;
-  spec.placement = ui::FormPlacement::MainFormCenter;
-  spec.font = kDialogFont;
-  return spec;
+ui::FormOptions dialogOptions() {
+  ui::FormOptions options;
+  options.caption = "スタート/ストップボタンを操作";
+  options.clientWidth = 266;
+  options.clientHeight = 249;
+  options.border = ui::BorderStyle::Dialog;
+  options.placement = ui::FormPlacement::MainFormCenter;
+  options.font = kDialogFont;
+  return options;
 }
 
-ui::LabelSpec labelSpec(ui::Rect bounds, std::string_view caption) {
-  ui::LabelSpec spec;
-  spec.bounds = bounds;
-  spec.font = kListFont;
-  spec.text = std::string(caption);
-  return spec;
+ui::LabelOptions labelOptions(ui::Rect bounds, std::string_view caption) {
+  ui::LabelOptions options;
+  options.bounds = bounds;
+  options.font = kListFont;
+  options.text = std::string(caption);
+  return options;
 }
 
-ui::ComboBoxSpec listSpec(ui::Rect bounds) {
-  ui::ComboBoxSpec spec;
-  spec.bounds = bounds;
-  spec.font = kListFont;
-  spec.dropDownCount = 8;
-  spec.tabStop = false;
-  return spec;
+ui::ComboBoxOptions listOptions(ui::Rect bounds) {
+  ui::ComboBoxOptions options;
+  options.bounds = bounds;
+  options.font = kListFont;
+  options.dropDownCount = 8;
+  options.tabStop = false;
+  return options;
 }
 
-ui::MemoSpec memoSpec() {
-  ui::MemoSpec spec;
-  spec.bounds = {8, 80, 248, 160};
-  spec.font = kMemoFont;
-  spec.verticalScrollBar = true;
-  spec.wordWrap = true;
-  spec.tabStop = false;
-  return spec;
+ui::MemoOptions memoOptions() {
+  ui::MemoOptions options;
+  options.bounds = {8, 80, 248, 160};
+  options.font = kMemoFont;
+  options.verticalScrollBar = true;
+  options.wordWrap = true;
+  options.tabStop = false;
+  return options;
 }
 
 template <std::size_t N>
@@ -64,12 +64,12 @@ void fill(ui::ComboBox& list, const std::array<std::string_view, N>& items) {
 TForm4::TForm4(ui::Application& application, TForm3& mainForm)
     : app_(application),
       Form3(mainForm),
-      form_(application.createForm(dialogSpec(), &mainForm.form())),
-      Label5(form_->addLabel(labelSpec({8, 11, 96, 17}, "同時押し補助キー"))),
-      Label1(form_->addLabel(labelSpec({8, 45, 117, 17}, "スタート/ストップ用キー"))),
-      cb_KeyAdd2(form_->addComboBox(listSpec({136, 8, 120, 25}))),
-      cb_Key2(form_->addComboBox(listSpec({136, 42, 120, 25}))),
-      Memo1(form_->addMemo(memoSpec())) {
+      form_(application.createForm(dialogOptions(), &mainForm.form())),
+      Label5(form_->addLabel(labelOptions({8, 11, 96, 17}, "同時押し補助キー"))),
+      Label1(form_->addLabel(labelOptions({8, 45, 117, 17}, "スタート/ストップ用キー"))),
+      cb_KeyAdd2(form_->addComboBox(listOptions({136, 8, 120, 25}))),
+      cb_Key2(form_->addComboBox(listOptions({136, 42, 120, 25}))),
+      Memo1(form_->addMemo(memoOptions())) {
   cb_KeyAdd2.onChange = [this] { cb_KeyAdd2Change(); };
   cb_Key2.onChange = [this] { cb_KeyAdd2Change(); };
 }

@@ -25,7 +25,7 @@ void FakeComboBox::choose(int index) {
 
 void FakeGlassButton::setEnabled(bool enabled) {
   enabled_ = enabled;
-  log_.push_back(spec.caption + (enabled ? " enabled" : " disabled"));
+  log_.push_back(options.caption + (enabled ? " enabled" : " disabled"));
 }
 
 void FakeGlassButton::press(ui::MouseButton button) {
@@ -54,24 +54,24 @@ void FakeTimer::fire() {
   }
 }
 
-ui::Label& FakeForm::addLabel(const ui::LabelSpec& controlSpec) {
-  return *labels.emplace_back(std::make_unique<FakeLabel>(controlSpec, log_));
+ui::Label& FakeForm::addLabel(const ui::LabelOptions& controlOptions) {
+  return *labels.emplace_back(std::make_unique<FakeLabel>(controlOptions, log_));
 }
 
-ui::Edit& FakeForm::addEdit(const ui::EditSpec& controlSpec) {
-  return *edits.emplace_back(std::make_unique<FakeEdit>(controlSpec));
+ui::Edit& FakeForm::addEdit(const ui::EditOptions& controlOptions) {
+  return *edits.emplace_back(std::make_unique<FakeEdit>(controlOptions));
 }
 
-ui::ComboBox& FakeForm::addComboBox(const ui::ComboBoxSpec& controlSpec) {
-  return *lists.emplace_back(std::make_unique<FakeComboBox>(controlSpec, app_));
+ui::ComboBox& FakeForm::addComboBox(const ui::ComboBoxOptions& controlOptions) {
+  return *lists.emplace_back(std::make_unique<FakeComboBox>(controlOptions, app_));
 }
 
-ui::Memo& FakeForm::addMemo(const ui::MemoSpec& controlSpec) {
-  return *memos.emplace_back(std::make_unique<FakeMemo>(controlSpec));
+ui::Memo& FakeForm::addMemo(const ui::MemoOptions& controlOptions) {
+  return *memos.emplace_back(std::make_unique<FakeMemo>(controlOptions));
 }
 
-ui::GlassButton& FakeForm::addGlassButton(const ui::GlassButtonSpec& controlSpec) {
-  return *buttons.emplace_back(std::make_unique<FakeGlassButton>(controlSpec, app_, log_));
+ui::GlassButton& FakeForm::addGlassButton(const ui::GlassButtonOptions& controlOptions) {
+  return *buttons.emplace_back(std::make_unique<FakeGlassButton>(controlOptions, app_, log_));
 }
 
 ui::Timer& FakeForm::addTimer(int intervalMilliseconds) {
@@ -80,17 +80,17 @@ ui::Timer& FakeForm::addTimer(int intervalMilliseconds) {
 
 void FakeForm::setStayOnTop(bool stayOnTop) {
   stayOnTop_ = stayOnTop;
-  log_.push_back(spec.caption + (stayOnTop ? " topmost" : " not topmost"));
+  log_.push_back(options.caption + (stayOnTop ? " topmost" : " not topmost"));
 }
 
 void FakeForm::show() {
   visible_ = true;
-  log_.push_back("show " + spec.caption);
+  log_.push_back("show " + options.caption);
 }
 
 void FakeForm::hide() {
   visible_ = false;
-  log_.push_back("hide " + spec.caption);
+  log_.push_back("hide " + options.caption);
 }
 
 void FakeForm::registerHotKey(std::int32_t id, unsigned modifiers, unsigned virtualKey) {
@@ -145,9 +145,9 @@ std::string AsciiCaseMapping::toLower(std::string_view text) const {
   return mapAscii(text, 'A', 'Z', 'a' - 'A');
 }
 
-std::unique_ptr<ui::Form> FakeApplication::createForm(const ui::FormSpec& spec,
+std::unique_ptr<ui::Form> FakeApplication::createForm(const ui::FormOptions& options,
                                                       ui::Form* /*owner*/) {
-  auto form = std::make_unique<FakeForm>(spec, *this, log);
+  auto form = std::make_unique<FakeForm>(options, *this, log);
   forms.push_back(form.get());
   return form;
 }
@@ -162,7 +162,7 @@ void FakeApplication::run(ui::Form& form) {
 
 void FakeApplication::showModal(ui::Form& form) {
   auto& dialog = dynamic_cast<FakeForm&>(form);
-  log.push_back("showModal " + dialog.spec.caption);
+  log.push_back("showModal " + dialog.options.caption);
   dialog.show();
   if (whileModal) {
     whileModal(dialog);

@@ -24,11 +24,12 @@ using CallLog = std::vector<std::string>;
 
 class FakeLabel : public ui::Label {
  public:
-  FakeLabel(const ui::LabelSpec& given, CallLog& log) : spec(given), text_(given.text), log_(log) {}
+  FakeLabel(const ui::LabelOptions& given, CallLog& log)
+      : options(given), text_(given.text), log_(log) {}
   std::string text() const override { return text_; }
   void setText(const std::string& text) override;
-  ui::Rect bounds() const override { return spec.bounds; }
-  ui::LabelSpec spec;
+  ui::Rect bounds() const override { return options.bounds; }
+  ui::LabelOptions options;
 
  private:
   std::string text_;
@@ -37,10 +38,10 @@ class FakeLabel : public ui::Label {
 
 class FakeEdit : public ui::Edit {
  public:
-  explicit FakeEdit(const ui::EditSpec& given) : spec(given), text_(given.text) {}
+  explicit FakeEdit(const ui::EditOptions& given) : options(given), text_(given.text) {}
   std::string text() const override { return text_; }
   void setText(const std::string& text) override { text_ = text; }
-  ui::EditSpec spec;
+  ui::EditOptions options;
 
  private:
   std::string text_;
@@ -48,7 +49,8 @@ class FakeEdit : public ui::Edit {
 
 class FakeComboBox : public ui::ComboBox {
  public:
-  FakeComboBox(const ui::ComboBoxSpec& given, FakeApplication& app) : spec(given), app_(app) {}
+  FakeComboBox(const ui::ComboBoxOptions& given, FakeApplication& app)
+      : options(given), app_(app) {}
   void clear() override;
   void addItem(const std::string& text) override { items_.push_back(text); }
   int itemCount() const override { return static_cast<int>(items_.size()); }
@@ -58,7 +60,7 @@ class FakeComboBox : public ui::ComboBox {
 
   // The user picks an item with the mouse or the keyboard.
   void choose(int index);
-  ui::ComboBoxSpec spec;
+  ui::ComboBoxOptions options;
 
  private:
   std::vector<std::string> items_;
@@ -68,11 +70,11 @@ class FakeComboBox : public ui::ComboBox {
 
 class FakeMemo : public ui::Memo {
  public:
-  explicit FakeMemo(const ui::MemoSpec& given) : spec(given) {}
+  explicit FakeMemo(const ui::MemoOptions& given) : options(given) {}
   void clear() override { text_.clear(); }
   void addLine(const std::string& text) override { text_ += text + "\r\n"; }
   std::string text() const override { return text_; }
-  ui::MemoSpec spec;
+  ui::MemoOptions options;
 
  private:
   std::string text_;
@@ -80,8 +82,8 @@ class FakeMemo : public ui::Memo {
 
 class FakeGlassButton : public ui::GlassButton {
  public:
-  FakeGlassButton(const ui::GlassButtonSpec& given, FakeApplication& app, CallLog& log)
-      : spec(given), caption_(given.caption), bold_(given.font.bold), app_(app), log_(log) {}
+  FakeGlassButton(const ui::GlassButtonOptions& given, FakeApplication& app, CallLog& log)
+      : options(given), caption_(given.caption), bold_(given.font.bold), app_(app), log_(log) {}
   std::string caption() const override { return caption_; }
   void setCaption(const std::string& caption) override { caption_ = caption; }
   bool enabled() const override { return enabled_; }
@@ -93,7 +95,7 @@ class FakeGlassButton : public ui::GlassButton {
   // nothing while disabled; the press first; a click only for the left button.
   void press(ui::MouseButton button);
   void click() { press(ui::MouseButton::Left); }
-  ui::GlassButtonSpec spec;
+  ui::GlassButtonOptions options;
 
  private:
   std::string caption_;
@@ -122,29 +124,29 @@ class FakeTimer : public ui::Timer {
 
 class FakeForm : public ui::Form {
  public:
-  FakeForm(const ui::FormSpec& given, FakeApplication& app, CallLog& log)
-      : spec(given),
+  FakeForm(const ui::FormOptions& given, FakeApplication& app, CallLog& log)
+      : options(given),
         top_(given.top),
         left_(given.left),
         stayOnTop_(given.stayOnTop),
         app_(app),
         log_(log) {}
 
-  ui::Label& addLabel(const ui::LabelSpec& controlSpec) override;
-  ui::Edit& addEdit(const ui::EditSpec& controlSpec) override;
-  ui::ComboBox& addComboBox(const ui::ComboBoxSpec& controlSpec) override;
-  ui::Memo& addMemo(const ui::MemoSpec& controlSpec) override;
-  ui::GlassButton& addGlassButton(const ui::GlassButtonSpec& controlSpec) override;
+  ui::Label& addLabel(const ui::LabelOptions& controlOptions) override;
+  ui::Edit& addEdit(const ui::EditOptions& controlOptions) override;
+  ui::ComboBox& addComboBox(const ui::ComboBoxOptions& controlOptions) override;
+  ui::Memo& addMemo(const ui::MemoOptions& controlOptions) override;
+  ui::GlassButton& addGlassButton(const ui::GlassButtonOptions& controlOptions) override;
   ui::Timer& addTimer(int intervalMilliseconds) override;
 
-  std::string caption() const override { return spec.caption; }
+  std::string caption() const override { return options.caption; }
   int top() const override { return top_; }
   int left() const override { return left_; }
   void setTop(int top) override { top_ = top; }
   void setLeft(int left) override { left_ = left; }
   // A frame of 8 pixels on each side and a caption bar of 23, as on Windows at 96 dpi.
-  int width() const override { return spec.clientWidth + 16; }
-  int height() const override { return spec.clientHeight + 39; }
+  int width() const override { return options.clientWidth + 16; }
+  int height() const override { return options.clientHeight + 39; }
   bool stayOnTop() const override { return stayOnTop_; }
   void setStayOnTop(bool stayOnTop) override;
   bool visible() const override { return visible_; }
@@ -160,7 +162,7 @@ class FakeForm : public ui::Form {
 
   // Registrations held now: identifier to (modifiers, key).
   std::map<std::int32_t, std::pair<unsigned, unsigned>> hotKeys;
-  ui::FormSpec spec;
+  ui::FormOptions options;
   std::vector<std::unique_ptr<FakeGlassButton>> buttons;
   std::vector<std::unique_ptr<FakeLabel>> labels;
   std::vector<std::unique_ptr<FakeEdit>> edits;
@@ -206,7 +208,7 @@ class FakeApplication : public ui::Application {
  public:
   explicit FakeApplication(core::FileAccess& files) : files_(files) {}
 
-  std::unique_ptr<ui::Form> createForm(const ui::FormSpec& spec, ui::Form* owner) override;
+  std::unique_ptr<ui::Form> createForm(const ui::FormOptions& options, ui::Form* owner) override;
   // Shows the main window, then plays `whileRunning` as the user's session; the loop ends
   // when the main window has closed or the session is over.
   void run(ui::Form& mainForm) override;

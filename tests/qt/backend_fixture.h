@@ -16,30 +16,30 @@ namespace hayamiru::testing {
 // test; error boxes are answered and recorded.
 class BackendFixture : public ::testing::Test {
  protected:
-  std::unique_ptr<qt::QtForm> makeForm(ui::FormSpec spec, qt::QtForm* owner = nullptr) {
+  std::unique_ptr<qt::QtForm> makeForm(ui::FormOptions options, qt::QtForm* owner = nullptr) {
     return std::unique_ptr<qt::QtForm>(
-        dynamic_cast<qt::QtForm*>(app.createForm(spec, owner).release()));
+        dynamic_cast<qt::QtForm*>(app.createForm(options, owner).release()));
   }
 
-  static ui::FormSpec mainSpec() {
-    ui::FormSpec spec;
-    spec.caption = "ハヤミル 1.40";
-    spec.clientWidth = 306;
-    spec.clientHeight = 46;
-    spec.stayOnTop = true;
-    spec.left = 100;
-    spec.top = 80;
-    return spec;
+  static ui::FormOptions mainOptions() {
+    ui::FormOptions options;
+    options.caption = "ハヤミル 1.40";
+    options.clientWidth = 306;
+    options.clientHeight = 46;
+    options.stayOnTop = true;
+    options.left = 100;
+    options.top = 80;
+    return options;
   }
 
-  static ui::FormSpec dialogSpec() {
-    ui::FormSpec spec;
-    spec.caption = "スタート/ストップボタンを操作";
-    spec.clientWidth = 266;
-    spec.clientHeight = 249;
-    spec.border = ui::BorderStyle::Dialog;
-    spec.placement = ui::FormPlacement::MainFormCenter;
-    return spec;
+  static ui::FormOptions dialogOptions() {
+    ui::FormOptions options;
+    options.caption = "スタート/ストップボタンを操作";
+    options.clientWidth = 266;
+    options.clientHeight = 249;
+    options.border = ui::BorderStyle::Dialog;
+    options.placement = ui::FormPlacement::MainFormCenter;
+    return options;
   }
 
   static inline int argc = 1;

@@ -16,7 +16,7 @@ namespace {
 class Controls : public BackendFixture {
  protected:
   void SetUp() override {
-    form = makeForm(mainSpec());
+    form = makeForm(mainOptions());
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form->window()));
   }
@@ -25,12 +25,12 @@ class Controls : public BackendFixture {
 };
 
 TEST_F(Controls, RightJustifiedLabelGrowsAndShrinksToTheLeftOfItsRightEdge) {
-  ui::LabelSpec spec;
-  spec.bounds = {105, 1, 110, 20};
-  spec.font = {"Meiryo UI", 16, false, ui::Charset::ShiftJis};
-  spec.text = "00:00:00.000";
-  spec.rightJustify = true;
-  ui::Label& label = form->addLabel(spec);
+  ui::LabelOptions options;
+  options.bounds = {105, 1, 110, 20};
+  options.font = {"Meiryo UI", 16, false, ui::Charset::ShiftJis};
+  options.text = "00:00:00.000";
+  options.rightJustify = true;
+  ui::Label& label = form->addLabel(options);
   const ui::Rect first = label.bounds();
   EXPECT_EQ(first.right(), 215);
   EXPECT_GT(first.width, 0);
@@ -48,10 +48,10 @@ TEST_F(Controls, RightJustifiedLabelGrowsAndShrinksToTheLeftOfItsRightEdge) {
 }
 
 TEST_F(Controls, ListRunsOnChangeOnlyForTheUsersChanges) {
-  ui::ComboBoxSpec spec;
-  spec.bounds = {136, 8, 120, 25};
-  spec.font = {"Meiryo UI", 13, false, ui::Charset::ShiftJis};
-  ui::ComboBox& list = form->addComboBox(spec);
+  ui::ComboBoxOptions options;
+  options.bounds = {136, 8, 120, 25};
+  options.font = {"Meiryo UI", 13, false, ui::Charset::ShiftJis};
+  ui::ComboBox& list = form->addComboBox(options);
   std::vector<int> seen;  // the selection each change handler found
   list.onChange = [&] { seen.push_back(list.itemIndex()); };
 
@@ -82,10 +82,10 @@ TEST_F(Controls, ListRunsOnChangeOnlyForTheUsersChanges) {
 }
 
 TEST_F(Controls, MemoAppendsLinesAndReadsThemBackWithWindowsLineBreaks) {
-  ui::MemoSpec spec;
-  spec.bounds = {8, 80, 248, 160};
-  spec.font = {"Meiryo UI", 12, false, ui::Charset::ShiftJis};
-  ui::Memo& memo = form->addMemo(spec);
+  ui::MemoOptions options;
+  options.bounds = {8, 80, 248, 160};
+  options.font = {"Meiryo UI", 12, false, ui::Charset::ShiftJis};
+  ui::Memo& memo = form->addMemo(options);
   memo.addLine("一行目\r\n\r\n三行目");
   memo.addLine("次");
   EXPECT_EQ(memo.text(), "一行目\r\n\r\n三行目\r\n次\r\n");
@@ -101,11 +101,11 @@ TEST_F(Controls, MemoAppendsLinesAndReadsThemBackWithWindowsLineBreaks) {
 }
 
 TEST_F(Controls, EditHoldsItsTextAndIsReachedByClickNotByTab) {
-  ui::EditSpec spec;
-  spec.bounds = {105, 22, 110, 21};
-  spec.text = "edtNAME";
-  spec.tabStop = false;
-  ui::Edit& edit = form->addEdit(spec);
+  ui::EditOptions options;
+  options.bounds = {105, 22, 110, 21};
+  options.text = "edtNAME";
+  options.tabStop = false;
+  ui::Edit& edit = form->addEdit(options);
   EXPECT_EQ(edit.text(), "edtNAME");
   edit.setText("チームA");
   auto* box = form->window()->findChild<QLineEdit*>();
@@ -120,13 +120,13 @@ TEST_F(Controls, EditHoldsItsTextAndIsReachedByClickNotByTab) {
 class GlassButtons : public Controls {
  protected:
   ui::GlassButton& addButton(bool tabStop, ui::Rect bounds = {0, 1, 50, 44}) {
-    ui::GlassButtonSpec spec;
-    spec.bounds = bounds;
-    spec.font = {"Meiryo UI", 12, true, ui::Charset::ShiftJis};
-    spec.caption = "計測\r\nスタート";
-    spec.hint = "右クリックにてショートカットキーの設定が可能です";
-    spec.tabStop = tabStop;
-    ui::GlassButton& button = form->addGlassButton(spec);
+    ui::GlassButtonOptions options;
+    options.bounds = bounds;
+    options.font = {"Meiryo UI", 12, true, ui::Charset::ShiftJis};
+    options.caption = "計測\r\nスタート";
+    options.hint = "右クリックにてショートカットキーの設定が可能です";
+    options.tabStop = tabStop;
+    ui::GlassButton& button = form->addGlassButton(options);
     ui::GlassButton* self = &button;
     button.onMouseDown = [this, self](ui::MouseButton which) {
       heard.push_back(which == ui::MouseButton::Left    ? "down left"
@@ -222,9 +222,9 @@ TEST_F(GlassButtons, OnlyTabStopButtonsTakeTheFocusAndSpaceClicksThem) {
   ui::GlassButton& plain = addButton(false);
   ui::GlassButton& tabStop = addButton(true, {218, 1, 50, 44});
   tabStop.setCaption("結果\r\nCOPY");
-  ui::EditSpec editSpec;
-  editSpec.bounds = {105, 22, 110, 21};
-  form->addEdit(editSpec);
+  ui::EditOptions editOptions;
+  editOptions.bounds = {105, 22, 110, 21};
+  form->addEdit(editOptions);
   auto* edit = form->window()->findChild<QLineEdit*>();
   edit->setFocus();
   ASSERT_TRUE(edit->hasFocus());

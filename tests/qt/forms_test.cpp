@@ -18,8 +18,8 @@ namespace {
 using Forms = BackendFixture;
 
 TEST_F(Forms, MainWindowIsFixedSizeWithMinimiseAndTheDialogHasOnlyClose) {
-  const auto main = makeForm(mainSpec());
-  const auto dialog = makeForm(dialogSpec(), main.get());
+  const auto main = makeForm(mainOptions());
+  const auto dialog = makeForm(dialogOptions(), main.get());
   main->show();
   dialog->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog->window()));
@@ -45,7 +45,7 @@ TEST_F(Forms, MainWindowIsFixedSizeWithMinimiseAndTheDialogHasOnlyClose) {
 }
 
 TEST_F(Forms, StayOnTopSwitchesWithoutANewNativeWindowOrAMove) {
-  const auto main = makeForm(mainSpec());
+  const auto main = makeForm(mainOptions());
   main->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(main->window()));
   QWindow* native = main->window()->windowHandle();
@@ -64,7 +64,7 @@ TEST_F(Forms, StayOnTopSwitchesWithoutANewNativeWindowOrAMove) {
 }
 
 TEST_F(Forms, AnErrorInTheCloseHandlerIsShownAndAbandonsTheClose) {
-  const auto main = makeForm(mainSpec());
+  const auto main = makeForm(mainOptions());
   main->show();
   bool failing = true;
   int closes = 0;
@@ -87,7 +87,7 @@ TEST_F(Forms, AnErrorInTheCloseHandlerIsShownAndAbandonsTheClose) {
 }
 
 TEST_F(Forms, PositionIsTheFramesAndSurvivesHidingAndShowing) {
-  const auto main = makeForm(mainSpec());
+  const auto main = makeForm(mainOptions());
   EXPECT_EQ(main->left(), 100);
   EXPECT_EQ(main->top(), 80);
   main->setTop(-30);  // off screen is applied unchanged
@@ -104,12 +104,12 @@ TEST_F(Forms, PositionIsTheFramesAndSurvivesHidingAndShowing) {
 }
 
 TEST_F(Forms, ModalDialogBlocksTheMainWindowButNotItsTimerOrHotKey) {
-  const auto main = makeForm(mainSpec());
-  const auto dialog = makeForm(dialogSpec(), main.get());
-  ui::GlassButtonSpec buttonSpec;
-  buttonSpec.bounds = {0, 1, 50, 44};
-  buttonSpec.caption = "ボタン";
-  ui::GlassButton& button = main->addGlassButton(buttonSpec);
+  const auto main = makeForm(mainOptions());
+  const auto dialog = makeForm(dialogOptions(), main.get());
+  ui::GlassButtonOptions buttonOptions;
+  buttonOptions.bounds = {0, 1, 50, 44};
+  buttonOptions.caption = "ボタン";
+  ui::GlassButton& button = main->addGlassButton(buttonOptions);
   int clicks = 0;
   button.onClick = [&] { ++clicks; };
   ui::Timer& timer = main->addTimer(20);
@@ -157,7 +157,7 @@ TEST_F(Forms, ModalDialogBlocksTheMainWindowButNotItsTimerOrHotKey) {
 }
 
 TEST_F(Forms, HotKeyIsHeldPerIdentifierUntilUnregisteredOrTheFormGoes) {
-  auto main = makeForm(mainSpec());
+  auto main = makeForm(mainOptions());
   const FakeHotKeys::Combination altF5{core::kModAlt, 0x74};
   main->registerHotKey(0xC000, core::kModAlt, 0x74);
   main->registerHotKey(0xC000, 0, 0x70);  // the same identifier again: refused
@@ -178,7 +178,7 @@ TEST_F(Forms, HotKeyIsHeldPerIdentifierUntilUnregisteredOrTheFormGoes) {
 }
 
 TEST_F(Forms, RefusedHotKeyIsNoErrorAndCanBeTriedAgain) {
-  const auto main = makeForm(mainSpec());
+  const auto main = makeForm(mainOptions());
   hotKeys->heldElsewhere = {core::kModShift, 0x1B};
   main->registerHotKey(0xC000, core::kModShift, 0x1B);
   EXPECT_TRUE(hotKeys->held.empty());

@@ -17,11 +17,11 @@ const ui::Font kListFont{"Meiryo UI", 13, false, ui::Charset::ShiftJis};
 class Win32ControlsTest : public testing::Test {
  protected:
   Win32ControlsTest() {
-    ui::FormSpec spec;
-    spec.caption = "コントロール";
-    spec.clientWidth = 306;
-    spec.clientHeight = 260;
-    form = application->createForm(spec, nullptr);
+    ui::FormOptions options;
+    options.caption = "コントロール";
+    options.clientWidth = 306;
+    options.clientHeight = 260;
+    form = application->createForm(options, nullptr);
     window = findForm(L"コントロール");
   }
 
@@ -40,12 +40,12 @@ class Win32LabelAutoSize : public Win32ControlsTest,
 
 TEST_P(Win32LabelAutoSize, FitsTheTextAndKeepsTheJustifiedEdge) {
   const LabelCase& c = GetParam();
-  ui::LabelSpec spec;
-  spec.bounds = {105, 1, 110, 20};
-  spec.font = kDisplayFont;
-  spec.text = "00:00:00.000";
-  spec.rightJustify = c.rightJustify;
-  ui::Label& label = form->addLabel(spec);
+  ui::LabelOptions options;
+  options.bounds = {105, 1, 110, 20};
+  options.font = kDisplayFont;
+  options.text = "00:00:00.000";
+  options.rightJustify = c.rightJustify;
+  ui::Label& label = form->addLabel(options);
   const int initialWidth = label.bounds().width;
 
   label.setText(c.text);
@@ -84,12 +84,12 @@ INSTANTIATE_TEST_SUITE_P(Texts, Win32LabelAutoSize,
                                          LabelCase{false, "100:00:00.00000"}));
 
 TEST_F(Win32ControlsTest, ShrinkingLabelLeavesNoOldTextBehind) {
-  ui::LabelSpec spec;
-  spec.bounds = {105, 1, 110, 20};
-  spec.font = kDisplayFont;
-  spec.text = "100:00:00.000";
-  spec.rightJustify = true;
-  ui::Label& label = form->addLabel(spec);
+  ui::LabelOptions options;
+  options.bounds = {105, 1, 110, 20};
+  options.font = kDisplayFont;
+  options.text = "100:00:00.000";
+  options.rightJustify = true;
+  ui::Label& label = form->addLabel(options);
   form->show();
   UpdateWindow(window);
   const ui::Rect wide = label.bounds();
@@ -107,23 +107,23 @@ TEST_F(Win32ControlsTest, ShrinkingLabelLeavesNoOldTextBehind) {
 }
 
 TEST_F(Win32ControlsTest, LabelStartsFittedToItsText) {
-  ui::LabelSpec spec;
-  spec.bounds = {105, 1, 300, 40};
-  spec.font = kDisplayFont;
-  spec.text = "00:00:00.000";
-  spec.rightJustify = true;
-  ui::Label& label = form->addLabel(spec);
+  ui::LabelOptions options;
+  options.bounds = {105, 1, 300, 40};
+  options.font = kDisplayFont;
+  options.text = "00:00:00.000";
+  options.rightJustify = true;
+  ui::Label& label = form->addLabel(options);
   EXPECT_EQ(label.bounds().right(), 405);
   EXPECT_LT(label.bounds().width, 300);
   EXPECT_LT(label.bounds().height, 40);
 }
 
 TEST_F(Win32ControlsTest, EditHoldsItsText) {
-  ui::EditSpec spec;
-  spec.bounds = {105, 22, 110, 21};
-  spec.text = "edtNAME";
-  spec.tabStop = false;
-  ui::Edit& edit = form->addEdit(spec);
+  ui::EditOptions options;
+  options.bounds = {105, 22, 110, 21};
+  options.text = "edtNAME";
+  options.tabStop = false;
+  ui::Edit& edit = form->addEdit(options);
   HWND editWindow = findChild(window, L"EDIT");
   EXPECT_EQ(edit.text(), "edtNAME");
   EXPECT_EQ(GetWindowLongPtrW(editWindow, GWL_STYLE) & WS_TABSTOP, 0);
@@ -137,11 +137,11 @@ TEST_F(Win32ControlsTest, EditHoldsItsText) {
 class Win32ComboBoxTest : public Win32ControlsTest {
  protected:
   Win32ComboBoxTest() {
-    ui::ComboBoxSpec spec;
-    spec.bounds = {136, 8, 120, 25};
-    spec.font = kListFont;
-    spec.tabStop = false;
-    list = &form->addComboBox(spec);
+    ui::ComboBoxOptions options;
+    options.bounds = {136, 8, 120, 25};
+    options.font = kListFont;
+    options.tabStop = false;
+    list = &form->addComboBox(options);
     list->onChange = [this] { changes.push_back(list->itemIndex()); };
     for (const char* item : {"なし", "Shift", "Ctl", "Alt"}) {
       list->addItem(item);
@@ -202,10 +202,10 @@ TEST_F(Win32ComboBoxTest, IsASelectOnlyListThatOpensToEightRows) {
 }
 
 TEST_F(Win32ControlsTest, MemoAppendsLinesAndHasTheWindowColour) {
-  ui::MemoSpec spec;
-  spec.bounds = {8, 80, 248, 160};
-  spec.tabStop = false;
-  ui::Memo& memo = form->addMemo(spec);
+  ui::MemoOptions options;
+  options.bounds = {8, 80, 248, 160};
+  options.tabStop = false;
+  ui::Memo& memo = form->addMemo(options);
   HWND memoWindow = findChild(window, L"EDIT");
   const LONG_PTR style = GetWindowLongPtrW(memoWindow, GWL_STYLE);
   EXPECT_NE(style & ES_MULTILINE, 0);
@@ -226,11 +226,11 @@ TEST_F(Win32ControlsTest, MemoAppendsLinesAndHasTheWindowColour) {
 }
 
 TEST_F(Win32ControlsTest, ControlsAreChildWindowsInCreationOrder) {
-  ui::GlassButtonSpec button;
+  ui::GlassButtonOptions button;
   button.bounds = {0, 1, 50, 44};
   button.caption = "スタート";
   form->addGlassButton(button);
-  ui::LabelSpec label;
+  ui::LabelOptions label;
   label.text = "00:00:00.000";
   form->addLabel(label);
   form->addEdit({});

@@ -16,9 +16,9 @@ using testing_support::pumpUntil;
 
 class Win32FormTest : public testing::Test {
  protected:
-  static ui::FormSpec spec(const std::string& caption, ui::BorderStyle border, int width,
-                           int height) {
-    ui::FormSpec result;
+  static ui::FormOptions options(const std::string& caption, ui::BorderStyle border, int width,
+                                 int height) {
+    ui::FormOptions result;
     result.caption = caption;
     result.border = border;
     result.clientWidth = width;
@@ -27,15 +27,15 @@ class Win32FormTest : public testing::Test {
   }
 
   std::unique_ptr<ui::Form> makeMain(const std::string& caption, bool stayOnTop = true) {
-    ui::FormSpec mainSpec = spec(caption, ui::BorderStyle::Single, 306, 46);
-    mainSpec.stayOnTop = stayOnTop;
-    return application->createForm(mainSpec, nullptr);
+    ui::FormOptions mainOptions = options(caption, ui::BorderStyle::Single, 306, 46);
+    mainOptions.stayOnTop = stayOnTop;
+    return application->createForm(mainOptions, nullptr);
   }
 
   std::unique_ptr<ui::Form> makeDialog(const std::string& caption, ui::Form& owner) {
-    ui::FormSpec dialogSpec = spec(caption, ui::BorderStyle::Dialog, 266, 249);
-    dialogSpec.placement = ui::FormPlacement::MainFormCenter;
-    return application->createForm(dialogSpec, &owner);
+    ui::FormOptions dialogOptions = options(caption, ui::BorderStyle::Dialog, 266, 249);
+    dialogOptions.placement = ui::FormPlacement::MainFormCenter;
+    return application->createForm(dialogOptions, &owner);
   }
 
   static LONG_PTR style(HWND window) { return GetWindowLongPtrW(window, GWL_STYLE); }
@@ -54,7 +54,8 @@ class Win32FormClientSize : public Win32FormTest, public testing::WithParamInter
 
 TEST_P(Win32FormClientSize, IsExactlyAsAskedAndTheOuterSizeIsTheFrames) {
   const ClientSize& c = GetParam();
-  const auto form = application->createForm(spec("サイズ", c.border, c.width, c.height), nullptr);
+  const auto form =
+      application->createForm(options("サイズ", c.border, c.width, c.height), nullptr);
   HWND window = findForm(L"サイズ");
   ASSERT_NE(window, nullptr);
   RECT client{};

@@ -28,17 +28,17 @@ enum class Event { DownLeft, DownRight, DownMiddle, Click };
 class Win32GlassButtonTest : public testing::Test {
  protected:
   Win32GlassButtonTest() {
-    ui::FormSpec spec;
-    spec.caption = "ボタン";
-    spec.clientWidth = 306;
-    spec.clientHeight = 46;
-    spec.stayOnTop = true;
-    spec.left = 200;
-    spec.top = 200;
-    form = application->createForm(spec, nullptr);
+    ui::FormOptions options;
+    options.caption = "ボタン";
+    options.clientWidth = 306;
+    options.clientHeight = 46;
+    options.stayOnTop = true;
+    options.left = 200;
+    options.top = 200;
+    form = application->createForm(options, nullptr);
     window = findForm(L"ボタン");
 
-    ui::GlassButtonSpec start;
+    ui::GlassButtonOptions start;
     start.bounds = {0, 1, 50, 44};
     start.font = {"Meiryo UI", 12, true, ui::Charset::ShiftJis};
     start.caption = "計測\r\nスタート";
@@ -46,17 +46,17 @@ class Win32GlassButtonTest : public testing::Test {
     start.tabStop = false;
     startButton = &form->addGlassButton(start);
 
-    ui::EditSpec name;
+    ui::EditOptions name;
     name.bounds = {105, 22, 110, 21};
     name.tabStop = false;
     form->addEdit(name);
 
-    ui::GlassButtonSpec copy;
+    ui::GlassButtonOptions copy;
     copy.bounds = {218, 1, 50, 44};
     copy.font = {"Tahoma", 12, true, ui::Charset::Default};
     copy.caption = "結果\r\nCOPY";
     copyButton = &form->addGlassButton(copy);
-    ui::GlassButtonSpec reset = copy;
+    ui::GlassButtonOptions reset = copy;
     reset.bounds = {269, 1, 35, 44};
     reset.caption = "リセ\r\nット";
     resetButton = &form->addGlassButton(reset);

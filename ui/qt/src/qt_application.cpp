@@ -38,8 +38,9 @@ QtApplication::QtApplication(int& argc, char** argv, std::unique_ptr<GlobalHotKe
 
 QtApplication::~QtApplication() = default;
 
-std::unique_ptr<ui::Form> QtApplication::createForm(const ui::FormSpec& spec, ui::Form* owner) {
-  auto form = std::make_unique<QtForm>(*this, spec, dynamic_cast<QtForm*>(owner));
+std::unique_ptr<ui::Form> QtApplication::createForm(const ui::FormOptions& options,
+                                                    ui::Form* owner) {
+  auto form = std::make_unique<QtForm>(*this, options, dynamic_cast<QtForm*>(owner));
   // As on Windows, the first window made is the main one, also before the loop runs.
   if (mainForm_ == nullptr && owner == nullptr) {
     mainForm_ = form.get();

@@ -24,7 +24,7 @@ class QtApplication final : public ui::Application {
   QtApplication(const QtApplication&) = delete;
   QtApplication& operator=(const QtApplication&) = delete;
 
-  std::unique_ptr<ui::Form> createForm(const ui::FormSpec& spec, ui::Form* owner) override;
+  std::unique_ptr<ui::Form> createForm(const ui::FormOptions& options, ui::Form* owner) override;
   void run(ui::Form& mainForm) override;
   void showModal(ui::Form& form) override;
   void showErrorBox(const std::string& title, const std::string& text) override;

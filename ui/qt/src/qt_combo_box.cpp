@@ -23,12 +23,14 @@ class ProgrammaticChange {
 
 }  // namespace
 
-QtComboBox::QtComboBox(QWidget& parent, const ui::ComboBoxSpec& spec, ui::Application& application)
+QtComboBox::QtComboBox(QWidget& parent, const ui::ComboBoxOptions& options,
+                       ui::Application& application)
     : box_(new QComboBox(&parent)), application_(application) {
-  box_->setFont(toQFont(spec.font));
-  box_->setGeometry(spec.bounds.left, spec.bounds.top, spec.bounds.width, spec.bounds.height);
-  box_->setMaxVisibleItems(spec.dropDownCount);
-  box_->setFocusPolicy(spec.tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+  box_->setFont(toQFont(options.font));
+  box_->setGeometry(options.bounds.left, options.bounds.top, options.bounds.width,
+                    options.bounds.height);
+  box_->setMaxVisibleItems(options.dropDownCount);
+  box_->setFocusPolicy(options.tabStop ? Qt::StrongFocus : Qt::ClickFocus);
   box_->setEditable(false);
   box_->show();
   // Every change of the selection, by mouse, keyboard or wheel, unless the program made it.

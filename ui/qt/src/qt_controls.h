@@ -24,7 +24,7 @@ class GlassButtonWidget;
 
 class QtLabel final : public ui::Label {
  public:
-  QtLabel(QWidget& parent, const ui::LabelSpec& spec);
+  QtLabel(QWidget& parent, const ui::LabelOptions& options);
   std::string text() const override;
   void setText(const std::string& text) override;
   ui::Rect bounds() const override;
@@ -39,7 +39,7 @@ class QtLabel final : public ui::Label {
 
 class QtEdit final : public ui::Edit {
  public:
-  QtEdit(QWidget& parent, const ui::EditSpec& spec);
+  QtEdit(QWidget& parent, const ui::EditOptions& options);
   std::string text() const override;
   void setText(const std::string& text) override;
 
@@ -49,7 +49,7 @@ class QtEdit final : public ui::Edit {
 
 class QtComboBox final : public ui::ComboBox {
  public:
-  QtComboBox(QWidget& parent, const ui::ComboBoxSpec& spec, ui::Application& application);
+  QtComboBox(QWidget& parent, const ui::ComboBoxOptions& options, ui::Application& application);
   void clear() override;
   void addItem(const std::string& text) override;
   int itemCount() const override;
@@ -65,7 +65,7 @@ class QtComboBox final : public ui::ComboBox {
 
 class QtMemo final : public ui::Memo {
  public:
-  QtMemo(QWidget& parent, const ui::MemoSpec& spec);
+  QtMemo(QWidget& parent, const ui::MemoOptions& options);
   void clear() override;
   void addLine(const std::string& text) override;
   std::string text() const override;
@@ -76,7 +76,8 @@ class QtMemo final : public ui::Memo {
 
 class QtGlassButton final : public ui::GlassButton {
  public:
-  QtGlassButton(QWidget& parent, const ui::GlassButtonSpec& spec, ui::Application& application);
+  QtGlassButton(QWidget& parent, const ui::GlassButtonOptions& options,
+                ui::Application& application);
   std::string caption() const override { return caption_; }
   void setCaption(const std::string& caption) override;
   bool enabled() const override;

@@ -6,12 +6,13 @@
 
 namespace hayamiru::qt {
 
-QtEdit::QtEdit(QWidget& parent, const ui::EditSpec& spec) : edit_(new QLineEdit(&parent)) {
-  edit_->setFont(toQFont(spec.font));
-  edit_->setGeometry(spec.bounds.left, spec.bounds.top, spec.bounds.width, spec.bounds.height);
+QtEdit::QtEdit(QWidget& parent, const ui::EditOptions& options) : edit_(new QLineEdit(&parent)) {
+  edit_->setFont(toQFont(options.font));
+  edit_->setGeometry(options.bounds.left, options.bounds.top, options.bounds.width,
+                     options.bounds.height);
   // Off the tab order, the box is still reached by clicking it.
-  edit_->setFocusPolicy(spec.tabStop ? Qt::StrongFocus : Qt::ClickFocus);
-  edit_->setText(toQString(spec.text));
+  edit_->setFocusPolicy(options.tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+  edit_->setText(toQString(options.text));
   edit_->show();
 }
 

@@ -13,15 +13,15 @@ namespace hayamiru::qt {
 
 namespace {
 
-Qt::WindowFlags flagsFor(const ui::FormSpec& spec) {
+Qt::WindowFlags flagsFor(const ui::FormOptions& options) {
   Qt::WindowFlags flags = Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint;
-  if (spec.border == ui::BorderStyle::Dialog) {
+  if (options.border == ui::BorderStyle::Dialog) {
     flags |= Qt::Dialog;
   } else {
     flags |= Qt::Window | Qt::WindowMinimizeButtonHint;
   }
-  if (spec.stayOnTop) {
+  if (options.stayOnTop) {
     flags |= Qt::WindowStaysOnTopHint;
   }
   return flags;
@@ -44,15 +44,16 @@ void FormWindow::hideEvent(QHideEvent* event) {
   }
 }
 
-QtForm::QtForm(QtApplication& application, const ui::FormSpec& spec, QtForm* owner)
+QtForm::QtForm(QtApplication& application, const ui::FormOptions& options, QtForm* owner)
     : application_(application),
-      spec_(spec),
+      options_(options),
       // An owned window is a transient of its owner: kept above it, without a task-bar entry.
-      window_(new FormWindow(*this, owner != nullptr ? owner->window() : nullptr, flagsFor(spec))) {
-  window_->setWindowTitle(toQString(spec.caption));
-  window_->setFont(toQFont(spec.font));
-  window_->setFixedSize(spec.clientWidth, spec.clientHeight);
-  window_->move(spec.left, spec.top);
+      window_(
+          new FormWindow(*this, owner != nullptr ? owner->window() : nullptr, flagsFor(options))) {
+  window_->setWindowTitle(toQString(options.caption));
+  window_->setFont(toQFont(options.font));
+  window_->setFixedSize(options.clientWidth, options.clientHeight);
+  window_->move(options.left, options.top);
 }
 
 QtForm::~QtForm() {
@@ -68,24 +69,25 @@ QtForm::~QtForm() {
   delete window_.data();
 }
 
-ui::Label& QtForm::addLabel(const ui::LabelSpec& spec) {
-  return *labels_.emplace_back(std::make_unique<QtLabel>(*window_, spec));
+ui::Label& QtForm::addLabel(const ui::LabelOptions& options) {
+  return *labels_.emplace_back(std::make_unique<QtLabel>(*window_, options));
 }
 
-ui::Edit& QtForm::addEdit(const ui::EditSpec& spec) {
-  return *edits_.emplace_back(std::make_unique<QtEdit>(*window_, spec));
+ui::Edit& QtForm::addEdit(const ui::EditOptions& options) {
+  return *edits_.emplace_back(std::make_unique<QtEdit>(*window_, options));
 }
 
-ui::ComboBox& QtForm::addComboBox(const ui::ComboBoxSpec& spec) {
-  return *comboBoxes_.emplace_back(std::make_unique<QtComboBox>(*window_, spec, application_));
+ui::ComboBox& QtForm::addComboBox(const ui::ComboBoxOptions& options) {
+  return *comboBoxes_.emplace_back(std::make_unique<QtComboBox>(*window_, options, application_));
 }
 
-ui::Memo& QtForm::addMemo(const ui::MemoSpec& spec) {
-  return *memos_.emplace_back(std::make_unique<QtMemo>(*window_, spec));
+ui::Memo& QtForm::addMemo(const ui::MemoOptions& options) {
+  return *memos_.emplace_back(std::make_unique<QtMemo>(*window_, options));
 }
 
-ui::GlassButton& QtForm::addGlassButton(const ui::GlassButtonSpec& spec) {
-  return *glassButtons_.emplace_back(std::make_unique<QtGlassButton>(*window_, spec, application_));
+ui::GlassButton& QtForm::addGlassButton(const ui::GlassButtonOptions& options) {
+  return *glassButtons_.emplace_back(
+      std::make_unique<QtGlassButton>(*window_, options, application_));
 }
 
 ui::Timer& QtForm::addTimer(int intervalMilliseconds) {
@@ -141,7 +143,7 @@ bool QtForm::visible() const {
 }
 
 void QtForm::show() {
-  if (spec_.placement == ui::FormPlacement::MainFormCenter && !placed_) {
+  if (options_.placement == ui::FormPlacement::MainFormCenter && !placed_) {
     placeOnMainForm();
   }
   placed_ = true;

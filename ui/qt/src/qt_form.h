@@ -35,16 +35,16 @@ class FormWindow final : public QWidget {
 // the window manager's state of that window.
 class QtForm final : public ui::Form {
  public:
-  QtForm(QtApplication& application, const ui::FormSpec& spec, QtForm* owner);
+  QtForm(QtApplication& application, const ui::FormOptions& options, QtForm* owner);
   ~QtForm() override;
   QtForm(const QtForm&) = delete;
   QtForm& operator=(const QtForm&) = delete;
 
-  ui::Label& addLabel(const ui::LabelSpec& spec) override;
-  ui::Edit& addEdit(const ui::EditSpec& spec) override;
-  ui::ComboBox& addComboBox(const ui::ComboBoxSpec& spec) override;
-  ui::Memo& addMemo(const ui::MemoSpec& spec) override;
-  ui::GlassButton& addGlassButton(const ui::GlassButtonSpec& spec) override;
+  ui::Label& addLabel(const ui::LabelOptions& options) override;
+  ui::Edit& addEdit(const ui::EditOptions& options) override;
+  ui::ComboBox& addComboBox(const ui::ComboBoxOptions& options) override;
+  ui::Memo& addMemo(const ui::MemoOptions& options) override;
+  ui::GlassButton& addGlassButton(const ui::GlassButtonOptions& options) override;
   ui::Timer& addTimer(int intervalMilliseconds) override;
 
   std::string caption() const override;
@@ -74,7 +74,7 @@ class QtForm final : public ui::Form {
   void placeOnMainForm();
 
   QtApplication& application_;
-  ui::FormSpec spec_;
+  ui::FormOptions options_;
   QPointer<FormWindow> window_;
   bool placed_ = false;
   QEventLoop* modalLoop_ = nullptr;

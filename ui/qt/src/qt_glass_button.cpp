@@ -32,26 +32,26 @@ QString withoutMnemonics(QString caption) {
 
 }  // namespace
 
-GlassButtonWidget::GlassButtonWidget(QWidget& parent, const ui::GlassButtonSpec& spec,
+GlassButtonWidget::GlassButtonWidget(QWidget& parent, const ui::GlassButtonOptions& options,
                                      QtGlassButton& owner)
     : QAbstractButton(&parent),
       owner_(owner),
       look_{parent.palette().color(QPalette::Window),
-            toQColor(spec.backColor),
-            toQColor(spec.innerBorderColor),
-            toQColor(spec.outerBorderColor),
-            toQColor(spec.shineColor),
-            toQColor(spec.glowColor),
-            spec.cornerRadius},
-      font_(toQFont(spec.font)),
-      disabledCaption_(toQColor(spec.disabledCaptionColor)) {
-  setGeometry(spec.bounds.left, spec.bounds.top, spec.bounds.width, spec.bounds.height);
-  setFocusPolicy(spec.tabStop ? Qt::StrongFocus : Qt::NoFocus);
+            toQColor(options.backColor),
+            toQColor(options.innerBorderColor),
+            toQColor(options.outerBorderColor),
+            toQColor(options.shineColor),
+            toQColor(options.glowColor),
+            options.cornerRadius},
+      font_(toQFont(options.font)),
+      disabledCaption_(toQColor(options.disabledCaptionColor)) {
+  setGeometry(options.bounds.left, options.bounds.top, options.bounds.width, options.bounds.height);
+  setFocusPolicy(options.tabStop ? Qt::StrongFocus : Qt::NoFocus);
   setFont(font_);
-  if (!spec.hint.empty()) {
-    setToolTip(toQString(spec.hint));
+  if (!options.hint.empty()) {
+    setToolTip(toQString(options.hint));
   }
-  setCaption(toQString(spec.caption));
+  setCaption(toQString(options.caption));
   show();
 }
 
@@ -122,12 +122,12 @@ void GlassButtonWidget::changeEvent(QEvent* event) {
   QAbstractButton::changeEvent(event);
 }
 
-QtGlassButton::QtGlassButton(QWidget& parent, const ui::GlassButtonSpec& spec,
+QtGlassButton::QtGlassButton(QWidget& parent, const ui::GlassButtonOptions& options,
                              ui::Application& application)
     : application_(application),
-      widget_(new GlassButtonWidget(parent, spec, *this)),
-      caption_(spec.caption),
-      bold_(spec.font.bold) {
+      widget_(new GlassButtonWidget(parent, options, *this)),
+      caption_(options.caption),
+      bold_(options.font.bold) {
   // Space on a focused button, and assistive technology's "press", click it.
   QObject::connect(widget_, &QAbstractButton::clicked, widget_, [this] { click(); });
 }

@@ -15,7 +15,7 @@ class QtGlassButton;
 // the press comes before the pressed look and before the click.
 class GlassButtonWidget final : public QAbstractButton {
  public:
-  GlassButtonWidget(QWidget& parent, const ui::GlassButtonSpec& spec, QtGlassButton& owner);
+  GlassButtonWidget(QWidget& parent, const ui::GlassButtonOptions& options, QtGlassButton& owner);
 
   void setCaption(const QString& caption);
   void setBoldCaption(bool bold);

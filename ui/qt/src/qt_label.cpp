@@ -8,13 +8,16 @@
 
 namespace hayamiru::qt {
 
-QtLabel::QtLabel(QWidget& parent, const ui::LabelSpec& spec)
-    : label_(new QLabel(&parent)), autoSize_(spec.autoSize), rightJustify_(spec.rightJustify) {
+QtLabel::QtLabel(QWidget& parent, const ui::LabelOptions& options)
+    : label_(new QLabel(&parent)),
+      autoSize_(options.autoSize),
+      rightJustify_(options.rightJustify) {
   label_->setTextFormat(Qt::PlainText);
-  label_->setFont(toQFont(spec.font));
+  label_->setFont(toQFont(options.font));
   label_->setAlignment((rightJustify_ ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);
-  label_->setGeometry(spec.bounds.left, spec.bounds.top, spec.bounds.width, spec.bounds.height);
-  label_->setText(toQString(spec.text));
+  label_->setGeometry(options.bounds.left, options.bounds.top, options.bounds.width,
+                      options.bounds.height);
+  label_->setText(toQString(options.text));
   fitToText();
   label_->show();  // also when added to a form already on screen
 }

@@ -8,13 +8,15 @@
 
 namespace hayamiru::qt {
 
-QtMemo::QtMemo(QWidget& parent, const ui::MemoSpec& spec) : memo_(new QPlainTextEdit(&parent)) {
-  memo_->setFont(toQFont(spec.font));
-  memo_->setGeometry(spec.bounds.left, spec.bounds.top, spec.bounds.width, spec.bounds.height);
-  memo_->setLineWrapMode(spec.wordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
-  memo_->setVerticalScrollBarPolicy(spec.verticalScrollBar ? Qt::ScrollBarAlwaysOn
-                                                           : Qt::ScrollBarAsNeeded);
-  memo_->setFocusPolicy(spec.tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+QtMemo::QtMemo(QWidget& parent, const ui::MemoOptions& options)
+    : memo_(new QPlainTextEdit(&parent)) {
+  memo_->setFont(toQFont(options.font));
+  memo_->setGeometry(options.bounds.left, options.bounds.top, options.bounds.width,
+                     options.bounds.height);
+  memo_->setLineWrapMode(options.wordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+  memo_->setVerticalScrollBarPolicy(options.verticalScrollBar ? Qt::ScrollBarAlwaysOn
+                                                              : Qt::ScrollBarAsNeeded);
+  memo_->setFocusPolicy(options.tabStop ? Qt::StrongFocus : Qt::ClickFocus);
   memo_->setTabChangesFocus(true);
   // The box reads as part of the form, in the form's colour rather than an edit box's white.
   QPalette palette = memo_->palette();

@@ -57,8 +57,9 @@ Win32Application::~Win32Application() {
   }
 }
 
-std::unique_ptr<ui::Form> Win32Application::createForm(const ui::FormSpec& spec, ui::Form* owner) {
-  auto form = std::make_unique<Win32Form>(*this, spec, static_cast<Win32Form*>(owner));
+std::unique_ptr<ui::Form> Win32Application::createForm(const ui::FormOptions& options,
+                                                       ui::Form* owner) {
+  auto form = std::make_unique<Win32Form>(*this, options, static_cast<Win32Form*>(owner));
   // The first window made is the main window, as with the platform the program was made
   // for; run() confirms it.
   if (mainForm_ == nullptr) {

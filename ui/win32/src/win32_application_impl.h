@@ -23,7 +23,7 @@ class Win32Application final : public ui::Application {
   Win32Application(const Win32Application&) = delete;
   Win32Application& operator=(const Win32Application&) = delete;
 
-  std::unique_ptr<ui::Form> createForm(const ui::FormSpec& spec, ui::Form* owner) override;
+  std::unique_ptr<ui::Form> createForm(const ui::FormOptions& options, ui::Form* owner) override;
   void run(ui::Form& mainForm) override;
   void showModal(ui::Form& form) override;
   void showErrorBox(const std::string& title, const std::string& text) override;

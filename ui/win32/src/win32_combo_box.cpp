@@ -8,11 +8,11 @@
 
 namespace hayamiru::win32 {
 
-Win32ComboBox::Win32ComboBox(ControlHost& host, const ui::ComboBoxSpec& spec)
-    : application_(host.application()), font_(spec.font) {
+Win32ComboBox::Win32ComboBox(ControlHost& host, const ui::ComboBoxOptions& options)
+    : application_(host.application()), font_(options.font) {
   create(host, L"COMBOBOX",
-         CBS_DROPDOWNLIST | CBS_HASSTRINGS | WS_VSCROLL | (spec.tabStop ? WS_TABSTOP : 0), 0,
-         spec.bounds, "");
+         CBS_DROPDOWNLIST | CBS_HASSTRINGS | WS_VSCROLL | (options.tabStop ? WS_TABSTOP : 0), 0,
+         options.bounds, "");
   SendMessageW(handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
   // The window of a drop-down list is as high as the closed box, which the font decides;
   // the height given at creation is that of the opened list. The common controls 6 take the
@@ -20,10 +20,10 @@ Win32ComboBox::Win32ComboBox(ControlHost& host, const ui::ComboBoxSpec& spec)
   RECT closed{};
   GetWindowRect(handle(), &closed);
   const auto rowHeight = static_cast<int>(SendMessageW(handle(), CB_GETITEMHEIGHT, 0, 0));
-  const int openedHeight = (closed.bottom - closed.top) + rowHeight * spec.dropDownCount + 2;
-  SetWindowPos(handle(), nullptr, 0, 0, spec.bounds.width, openedHeight,
+  const int openedHeight = (closed.bottom - closed.top) + rowHeight * options.dropDownCount + 2;
+  SetWindowPos(handle(), nullptr, 0, 0, options.bounds.width, openedHeight,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  SendMessageW(handle(), CB_SETMINVISIBLE, static_cast<WPARAM>(spec.dropDownCount), 0);
+  SendMessageW(handle(), CB_SETMINVISIBLE, static_cast<WPARAM>(options.dropDownCount), 0);
 }
 
 void Win32ComboBox::clear() {

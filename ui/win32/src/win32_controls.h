@@ -94,7 +94,7 @@ class ChildWindow {
 
 class Win32Label final : public ui::Label, public ChildWindow {
  public:
-  Win32Label(ControlHost& host, const ui::LabelSpec& spec);
+  Win32Label(ControlHost& host, const ui::LabelOptions& options);
   std::string text() const override;
   void setText(const std::string& text) override;
   ui::Rect bounds() const override;
@@ -112,7 +112,7 @@ class Win32Label final : public ui::Label, public ChildWindow {
 
 class Win32Edit final : public ui::Edit, public ChildWindow {
  public:
-  Win32Edit(ControlHost& host, const ui::EditSpec& spec);
+  Win32Edit(ControlHost& host, const ui::EditOptions& options);
   std::string text() const override;
   void setText(const std::string& text) override;
 
@@ -122,7 +122,7 @@ class Win32Edit final : public ui::Edit, public ChildWindow {
 
 class Win32ComboBox final : public ui::ComboBox, public ChildWindow {
  public:
-  Win32ComboBox(ControlHost& host, const ui::ComboBoxSpec& spec);
+  Win32ComboBox(ControlHost& host, const ui::ComboBoxOptions& options);
   void clear() override;
   void addItem(const std::string& text) override;
   int itemCount() const override;
@@ -139,7 +139,7 @@ class Win32ComboBox final : public ui::ComboBox, public ChildWindow {
 
 class Win32Memo final : public ui::Memo, public ChildWindow {
  public:
-  Win32Memo(ControlHost& host, const ui::MemoSpec& spec);
+  Win32Memo(ControlHost& host, const ui::MemoOptions& options);
   void clear() override;
   void addLine(const std::string& text) override;
   std::string text() const override;
@@ -152,7 +152,7 @@ class Win32Memo final : public ui::Memo, public ChildWindow {
 
 class Win32GlassButton final : public ui::GlassButton, public ChildWindow {
  public:
-  Win32GlassButton(ControlHost& host, const ui::GlassButtonSpec& spec);
+  Win32GlassButton(ControlHost& host, const ui::GlassButtonOptions& options);
   ~Win32GlassButton() override;
   std::string caption() const override;
   void setCaption(const std::string& caption) override;
@@ -176,7 +176,7 @@ class Win32GlassButton final : public ui::GlassButton, public ChildWindow {
   Win32Application& application_;
   // The form, when this button has a hint to show; null otherwise.
   ControlHost* hintHost_ = nullptr;
-  ui::GlassButtonSpec spec_;
+  ui::GlassButtonOptions options_;
   FontHandle font_;
   bool tracking_ = false;  // the left button went down here and the mouse is captured
   bool pressedLook_ = false;

@@ -3,9 +3,9 @@
 
 namespace hayamiru::win32 {
 
-Win32Edit::Win32Edit(ControlHost& host, const ui::EditSpec& spec) : font_(spec.font) {
-  create(host, L"EDIT", ES_LEFT | ES_AUTOHSCROLL | (spec.tabStop ? WS_TABSTOP : 0),
-         WS_EX_CLIENTEDGE, spec.bounds, spec.text);
+Win32Edit::Win32Edit(ControlHost& host, const ui::EditOptions& options) : font_(options.font) {
+  create(host, L"EDIT", ES_LEFT | ES_AUTOHSCROLL | (options.tabStop ? WS_TABSTOP : 0),
+         WS_EX_CLIENTEDGE, options.bounds, options.text);
   SendMessageW(handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
 }
 

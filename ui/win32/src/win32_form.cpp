@@ -54,31 +54,32 @@ void Win32Form::registerWindowClass(HINSTANCE instance) {
   RegisterClassExW(&windowClass);
 }
 
-Win32Form::Win32Form(Win32Application& application, const ui::FormSpec& spec, Win32Form* owner)
+Win32Form::Win32Form(Win32Application& application, const ui::FormOptions& options,
+                     Win32Form* owner)
     : application_(application),
       owner_(owner),
-      placement_(spec.placement),
-      stayOnTop_(spec.stayOnTop) {
+      placement_(options.placement),
+      stayOnTop_(options.stayOnTop) {
   DWORD style = WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
-  DWORD exStyle = spec.stayOnTop ? WS_EX_TOPMOST : 0;
-  if (spec.border == ui::BorderStyle::Single) {
+  DWORD exStyle = options.stayOnTop ? WS_EX_TOPMOST : 0;
+  if (options.border == ui::BorderStyle::Single) {
     style |= WS_MINIMIZEBOX;
   } else {
     style |= DS_MODALFRAME;
     exStyle |= WS_EX_DLGMODALFRAME;
   }
-  RECT frame{0, 0, spec.clientWidth, spec.clientHeight};
+  RECT frame{0, 0, options.clientWidth, options.clientHeight};
   AdjustWindowRectEx(&frame, style, FALSE, exStyle);
   // An owned window stays above its owner and has no task-bar button of its own; the main
   // window, owned by nobody, has one.
-  CreateWindowExW(exStyle, kClassName, toWide(spec.caption).c_str(), style, spec.left, spec.top,
-                  frame.right - frame.left, frame.bottom - frame.top,
+  CreateWindowExW(exStyle, kClassName, toWide(options.caption).c_str(), style, options.left,
+                  options.top, frame.right - frame.left, frame.bottom - frame.top,
                   owner != nullptr ? owner->handle() : nullptr, nullptr, application.instance(),
                   this);
   if (handle_ == nullptr) {
     throw std::runtime_error("cannot create a window: " + systemErrorText(GetLastError()));
   }
-  if (spec.border == ui::BorderStyle::Dialog) {
+  if (options.border == ui::BorderStyle::Dialog) {
     trimDialogSystemMenu(handle_);
   }
   application_.formCreated(*this);
@@ -95,24 +96,24 @@ Win32Form::~Win32Form() {
   children_.clear();
 }
 
-ui::Label& Win32Form::addLabel(const ui::LabelSpec& spec) {
-  return adopt<Win32Label>(spec);
+ui::Label& Win32Form::addLabel(const ui::LabelOptions& options) {
+  return adopt<Win32Label>(options);
 }
 
-ui::Edit& Win32Form::addEdit(const ui::EditSpec& spec) {
-  return adopt<Win32Edit>(spec);
+ui::Edit& Win32Form::addEdit(const ui::EditOptions& options) {
+  return adopt<Win32Edit>(options);
 }
 
-ui::ComboBox& Win32Form::addComboBox(const ui::ComboBoxSpec& spec) {
-  return adopt<Win32ComboBox>(spec);
+ui::ComboBox& Win32Form::addComboBox(const ui::ComboBoxOptions& options) {
+  return adopt<Win32ComboBox>(options);
 }
 
-ui::Memo& Win32Form::addMemo(const ui::MemoSpec& spec) {
-  return adopt<Win32Memo>(spec);
+ui::Memo& Win32Form::addMemo(const ui::MemoOptions& options) {
+  return adopt<Win32Memo>(options);
 }
 
-ui::GlassButton& Win32Form::addGlassButton(const ui::GlassButtonSpec& spec) {
-  return adopt<Win32GlassButton>(spec);
+ui::GlassButton& Win32Form::addGlassButton(const ui::GlassButtonOptions& options) {
+  return adopt<Win32GlassButton>(options);
 }
 
 ui::Timer& Win32Form::addTimer(int intervalMilliseconds) {

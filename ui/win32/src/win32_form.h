@@ -16,16 +16,16 @@ class Win32Application;
 // hot keys and timers can be bound to it before it is first shown.
 class Win32Form final : public ui::Form, public ControlHost {
  public:
-  Win32Form(Win32Application& application, const ui::FormSpec& spec, Win32Form* owner);
+  Win32Form(Win32Application& application, const ui::FormOptions& options, Win32Form* owner);
   ~Win32Form() override;
   Win32Form(const Win32Form&) = delete;
   Win32Form& operator=(const Win32Form&) = delete;
 
-  ui::Label& addLabel(const ui::LabelSpec& spec) override;
-  ui::Edit& addEdit(const ui::EditSpec& spec) override;
-  ui::ComboBox& addComboBox(const ui::ComboBoxSpec& spec) override;
-  ui::Memo& addMemo(const ui::MemoSpec& spec) override;
-  ui::GlassButton& addGlassButton(const ui::GlassButtonSpec& spec) override;
+  ui::Label& addLabel(const ui::LabelOptions& options) override;
+  ui::Edit& addEdit(const ui::EditOptions& options) override;
+  ui::ComboBox& addComboBox(const ui::ComboBoxOptions& options) override;
+  ui::Memo& addMemo(const ui::MemoOptions& options) override;
+  ui::GlassButton& addGlassButton(const ui::GlassButtonOptions& options) override;
   ui::Timer& addTimer(int intervalMilliseconds) override;
 
   std::string caption() const override;
@@ -68,9 +68,9 @@ class Win32Form final : public ui::Form, public ControlHost {
   RECT outerRect() const;
   void moveTo(int left, int top);
 
-  template <class Control, class Spec>
-  Control& adopt(const Spec& spec) {
-    auto control = std::make_unique<Control>(*this, spec);
+  template <class Control, class Options>
+  Control& adopt(const Options& options) {
+    auto control = std::make_unique<Control>(*this, options);
     Control& added = *control;
     children_.push_back(std::move(control));
     return added;

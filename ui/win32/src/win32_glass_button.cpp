@@ -109,19 +109,19 @@ void Win32GlassButton::registerWindowClass(HINSTANCE instance) {
   RegisterClassExW(&windowClass);
 }
 
-Win32GlassButton::Win32GlassButton(ControlHost& host, const ui::GlassButtonSpec& spec)
-    : application_(host.application()), spec_(spec), font_(spec.font) {
+Win32GlassButton::Win32GlassButton(ControlHost& host, const ui::GlassButtonOptions& options)
+    : application_(host.application()), options_(options), font_(options.font) {
   const int id = host.nextControlId();
-  CreateWindowExW(0, kClassName, toWide(spec.caption).c_str(),
-                  WS_CHILD | WS_VISIBLE | (spec.tabStop ? WS_TABSTOP : 0), spec.bounds.left,
-                  spec.bounds.top, spec.bounds.width, spec.bounds.height, host.handle(),
+  CreateWindowExW(0, kClassName, toWide(options.caption).c_str(),
+                  WS_CHILD | WS_VISIBLE | (options.tabStop ? WS_TABSTOP : 0), options.bounds.left,
+                  options.bounds.top, options.bounds.width, options.bounds.height, host.handle(),
                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr),
                   this);
   if (handle() == nullptr) {
     throw std::runtime_error("cannot create a button window: " + systemErrorText(GetLastError()));
   }
-  if (!spec.hint.empty()) {
-    host.tooltip().addHint(handle(), toWide(spec.hint));
+  if (!options.hint.empty()) {
+    host.tooltip().addHint(handle(), toWide(options.hint));
     hintHost_ = &host;
   }
 }
@@ -154,15 +154,15 @@ void Win32GlassButton::setEnabled(bool enabled) {
 }
 
 bool Win32GlassButton::bold() const {
-  return spec_.font.bold;
+  return options_.font.bold;
 }
 
 void Win32GlassButton::setBold(bool bold) {
-  if (bold == spec_.font.bold) {
+  if (bold == options_.font.bold) {
     return;
   }
-  spec_.font.bold = bold;
-  font_ = FontHandle(spec_.font);
+  options_.font.bold = bold;
+  font_ = FontHandle(options_.font);
   InvalidateRect(handle(), nullptr, FALSE);
 }
 
@@ -295,7 +295,7 @@ void Win32GlassButton::press(ui::MouseButton button) {
       !leftButtonHeld()) {
     return;
   }
-  if (spec_.tabStop) {
+  if (options_.tabStop) {
     SetFocus(self);
   }
   SetCapture(self);
@@ -348,12 +348,12 @@ void Win32GlassButton::paint(HDC target) {
     return;
   }
   const GlassLook look{rgbFrom(GetSysColor(COLOR_BTNFACE)),
-                       spec_.backColor,
-                       spec_.innerBorderColor,
-                       spec_.outerBorderColor,
-                       spec_.shineColor,
-                       spec_.glowColor,
-                       spec_.cornerRadius};
+                       options_.backColor,
+                       options_.innerBorderColor,
+                       options_.outerBorderColor,
+                       options_.shineColor,
+                       options_.glowColor,
+                       options_.cornerRadius};
   GdiFlush();
   paintGlassFace(canvas.pixels(), width, height, look, pressedLook_);
 
@@ -361,7 +361,7 @@ void Win32GlassButton::paint(HDC target) {
   const HGDIOBJ previousFont = SelectObject(dc, font_.get());
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, IsWindowEnabled(handle()) ? GetSysColor(COLOR_WINDOWTEXT)
-                                             : colourRefFrom(spec_.disabledCaptionColor));
+                                             : colourRefFrom(options_.disabledCaptionColor));
   TEXTMETRICW metrics{};
   GetTextMetricsW(dc, &metrics);
   const std::vector<std::wstring> lines = captionLines(windowText(handle()));

@@ -3,16 +3,16 @@
 
 namespace hayamiru::win32 {
 
-Win32Label::Win32Label(ControlHost& host, const ui::LabelSpec& spec)
-    : font_(spec.font),
+Win32Label::Win32Label(ControlHost& host, const ui::LabelOptions& options)
+    : font_(options.font),
       measurer_(font_.get()),
-      autoSize_(spec.autoSize),
-      rightJustify_(spec.rightJustify),
-      bounds_(spec.bounds) {
-  create(host, L"STATIC", SS_NOPREFIX | (spec.rightJustify ? SS_RIGHT : SS_LEFT), 0, spec.bounds,
-         spec.text);
+      autoSize_(options.autoSize),
+      rightJustify_(options.rightJustify),
+      bounds_(options.bounds) {
+  create(host, L"STATIC", SS_NOPREFIX | (options.rightJustify ? SS_RIGHT : SS_LEFT), 0,
+         options.bounds, options.text);
   SendMessageW(handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
-  fitToText(toWide(spec.text));
+  fitToText(toWide(options.text));
 }
 
 std::string Win32Label::text() const {

@@ -3,19 +3,19 @@
 
 namespace hayamiru::win32 {
 
-Win32Memo::Win32Memo(ControlHost& host, const ui::MemoSpec& spec) : font_(spec.font) {
+Win32Memo::Win32Memo(ControlHost& host, const ui::MemoOptions& options) : font_(options.font) {
   // Without a horizontal scroll style the edit control wraps at its width.
   DWORD style = ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | ES_LEFT;
-  if (spec.verticalScrollBar) {
+  if (options.verticalScrollBar) {
     style |= WS_VSCROLL;
   }
-  if (!spec.wordWrap) {
+  if (!options.wordWrap) {
     style |= ES_AUTOHSCROLL | WS_HSCROLL;
   }
-  if (spec.tabStop) {
+  if (options.tabStop) {
     style |= WS_TABSTOP;
   }
-  create(host, L"EDIT", style, WS_EX_CLIENTEDGE, spec.bounds, "");
+  create(host, L"EDIT", style, WS_EX_CLIENTEDGE, options.bounds, "");
   SendMessageW(handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
 }
 

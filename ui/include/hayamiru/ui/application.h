@@ -24,7 +24,7 @@ class Application {
 
   // A hidden window. `owner` (the main window for a dialog) keeps the new window above it and
   // gives it no task-bar button of its own.
-  virtual std::unique_ptr<Form> createForm(const FormSpec& spec, Form* owner) = 0;
+  virtual std::unique_ptr<Form> createForm(const FormOptions& options, Form* owner) = 0;
 
   // Shows the main window and dispatches events until the program is terminated: the main
   // window closed, or the user's logon ending (then without asking the main window).

@@ -19,7 +19,7 @@ enum class FormPlacement {
   MainFormCenter,  // centred on the main window at its first showing, then where it was left
 };
 
-struct FormSpec {
+struct FormOptions {
   std::string caption;
   int clientWidth = 0;
   int clientHeight = 0;
@@ -31,7 +31,7 @@ struct FormSpec {
   bool stayOnTop = false;
 };
 
-struct LabelSpec {
+struct LabelOptions {
   Rect bounds;
   Font font;
   std::string text;
@@ -39,21 +39,21 @@ struct LabelSpec {
   bool rightJustify = false;
 };
 
-struct EditSpec {
+struct EditOptions {
   Rect bounds;
   Font font;
   std::string text;
   bool tabStop = true;
 };
 
-struct ComboBoxSpec {
+struct ComboBoxOptions {
   Rect bounds;
   Font font;
   int dropDownCount = 8;
   bool tabStop = true;
 };
 
-struct MemoSpec {
+struct MemoOptions {
   Rect bounds;
   Font font;
   bool verticalScrollBar = true;
@@ -61,7 +61,7 @@ struct MemoSpec {
   bool tabStop = true;
 };
 
-struct GlassButtonSpec {
+struct GlassButtonOptions {
   Rect bounds;
   Font font;
   std::string caption;
@@ -81,11 +81,11 @@ class Form {
  public:
   virtual ~Form() = default;
 
-  virtual Label& addLabel(const LabelSpec& spec) = 0;
-  virtual Edit& addEdit(const EditSpec& spec) = 0;
-  virtual ComboBox& addComboBox(const ComboBoxSpec& spec) = 0;
-  virtual Memo& addMemo(const MemoSpec& spec) = 0;
-  virtual GlassButton& addGlassButton(const GlassButtonSpec& spec) = 0;
+  virtual Label& addLabel(const LabelOptions& options) = 0;
+  virtual Edit& addEdit(const EditOptions& options) = 0;
+  virtual ComboBox& addComboBox(const ComboBoxOptions& options) = 0;
+  virtual Memo& addMemo(const MemoOptions& options) = 0;
+  virtual GlassButton& addGlassButton(const GlassButtonOptions& options) = 0;
   virtual Timer& addTimer(int intervalMilliseconds) = 0;
 
   virtual std::string caption() const = 0;
