@@ -4,77 +4,21 @@
 #include "hayamiru/core/result_line.h"
 #include "hayamiru/core/time_text.h"
 #include "hayamiru/core/user_settings.h"
+#include "layout.h"
 #include "unit4.h"
 
 namespace hayamiru {
 
-namespace {
-
-const ui::Font kWindowFont{"Tahoma", 11, false, ui::Charset::Default};
-const ui::Font kDisplayFont{"Meiryo UI", 16, false, ui::Charset::ShiftJis};
-const ui::Font kStartStopFont{"Meiryo UI", 12, true, ui::Charset::ShiftJis};
-const ui::Font kCopyResetFont{"Tahoma", 12, true, ui::Charset::Default};
-
-constexpr std::string_view kStartStopHint = "右クリックにてショートカットキーの設定が可能です";
-constexpr int kTimerIntervalMs = 300;
-
-ui::FormOptions mainWindowOptions() {
-  ui::FormOptions options;
-  options.caption = std::string(kMainCaption);
-  options.clientWidth = 306;
-  options.clientHeight = 46;
-  options.border = ui::BorderStyle::Single;
-  options.font = kWindowFont;
-  options.stayOnTop = true;
-  return options;
-}
-
-ui::GlassButtonOptions glassButton(ui::Rect bounds, const ui::Font& font, std::string_view caption,
-                                   std::string_view hint, bool tabStop) {
-  ui::GlassButtonOptions options;
-  options.bounds = bounds;
-  options.font = font;
-  options.caption = std::string(caption);
-  options.hint = std::string(hint);
-  options.tabStop = tabStop;
-  return options;
-}
-
-ui::LabelOptions displayOptions() {
-  ui::LabelOptions options;
-  options.bounds = {105, 1, 110, 20};
-  options.font = kDisplayFont;
-  options.text = std::string(core::kResetDisplay);
-  options.autoSize = true;
-  options.rightJustify = true;
-  return options;
-}
-
-ui::EditOptions nameBoxOptions() {
-  ui::EditOptions options;
-  options.bounds = {105, 22, 110, 21};
-  options.font = kWindowFont;
-  options.text = "edtNAME";
-  options.tabStop = false;
-  return options;
-}
-
-}  // namespace
-
 TForm3::TForm3(ui::Application& application)
     : app_(application),
-      form_(application.createForm(mainWindowOptions(), nullptr)),
-      btnSTA(form_->addGlassButton(
-          glassButton({0, 1, 50, 44}, kStartStopFont, "スタート", kStartStopHint, false))),
-      btnEND(form_->addGlassButton(
-          glassButton({51, 1, 50, 44}, kStartStopFont, "ストップ", kStartStopHint, false))),
-      lblTIME(form_->addLabel(displayOptions())),
-      edtNAME(form_->addEdit(nameBoxOptions())),
-      btnCOPY(form_->addGlassButton(
-          glassButton({218, 1, 50, 44}, kCopyResetFont, "結果コピー", "", true))),
-      btnRESET(form_->addGlassButton(
-          glassButton({269, 1, 35, 44}, kCopyResetFont, "リセット", "", true))),
-      Timer1(form_->addTimer(kTimerIntervalMs)),
+      form_(application.createForm(layout::mainWindow(), nullptr)),
+      btnSTA(form_->addGlassButton(layout::startButton())),
+      btnEND(form_->addGlassButton(layout::stopButton())),
+      lblTIME(form_->addLabel(layout::display())),
+      edtNAME(form_->addEdit(layout::nameBox())),
+      btnCOPY(form_->addGlassButton(layout::copyButton())),
+      btnRESET(form_->addGlassButton(layout::resetButton())),
+      Timer1(form_->addTimer(layout::kTimerIntervalMs)),
       stopwatch_(application.monotonicClock(), *this, application.regionalSettings()),
       hotKey_(*this) {
   btnSTA.onClick = [this] { btnSTAClick(); };

@@ -4,52 +4,11 @@
 #include "hayamiru/core/mem_ini_file.h"
 #include "hayamiru/core/user_settings.h"
 #include "hayamiru_unit1.h"
+#include "layout.h"
 
 namespace hayamiru {
 
 namespace {
-
-const ui::Font kDialogFont{"Tahoma", 11, false, ui::Charset::Default};
-const ui::Font kListFont{"Meiryo UI", 13, false, ui::Charset::ShiftJis};
-const ui::Font kMemoFont{"Meiryo UI", 12, false, ui::Charset::ShiftJis};
-
-ui::FormOptions dialogOptions() {
-  ui::FormOptions options;
-  options.caption = "スタート/ストップボタンを操作";
-  options.clientWidth = 266;
-  options.clientHeight = 249;
-  options.border = ui::BorderStyle::Dialog;
-  options.placement = ui::FormPlacement::MainFormCenter;
-  options.font = kDialogFont;
-  return options;
-}
-
-ui::LabelOptions labelOptions(ui::Rect bounds, std::string_view caption) {
-  ui::LabelOptions options;
-  options.bounds = bounds;
-  options.font = kListFont;
-  options.text = std::string(caption);
-  return options;
-}
-
-ui::ComboBoxOptions listOptions(ui::Rect bounds) {
-  ui::ComboBoxOptions options;
-  options.bounds = bounds;
-  options.font = kListFont;
-  options.dropDownCount = 8;
-  options.tabStop = false;
-  return options;
-}
-
-ui::MemoOptions memoOptions() {
-  ui::MemoOptions options;
-  options.bounds = {8, 80, 248, 160};
-  options.font = kMemoFont;
-  options.verticalScrollBar = true;
-  options.wordWrap = true;
-  options.tabStop = false;
-  return options;
-}
 
 template <std::size_t N>
 void fill(ui::ComboBox& list, const std::array<std::string_view, N>& items) {
@@ -64,12 +23,12 @@ void fill(ui::ComboBox& list, const std::array<std::string_view, N>& items) {
 TForm4::TForm4(ui::Application& application, TForm3& mainForm)
     : app_(application),
       Form3(mainForm),
-      form_(application.createForm(dialogOptions(), &mainForm.form())),
-      Label5(form_->addLabel(labelOptions({8, 11, 96, 17}, "同時押し補助キー"))),
-      Label1(form_->addLabel(labelOptions({8, 45, 117, 17}, "スタート/ストップ用キー"))),
-      cb_KeyAdd2(form_->addComboBox(listOptions({136, 8, 120, 25}))),
-      cb_Key2(form_->addComboBox(listOptions({136, 42, 120, 25}))),
-      Memo1(form_->addMemo(memoOptions())) {
+      form_(application.createForm(layout::hotKeyDialog(), &mainForm.form())),
+      Label5(form_->addLabel(layout::modifierCaption())),
+      Label1(form_->addLabel(layout::keyCaption())),
+      cb_KeyAdd2(form_->addComboBox(layout::modifierList())),
+      cb_Key2(form_->addComboBox(layout::keyList())),
+      Memo1(form_->addMemo(layout::instructions())) {
   cb_KeyAdd2.onChange = [this] { cb_KeyAdd2Change(); };
   cb_Key2.onChange = [this] { cb_KeyAdd2Change(); };
 }

@@ -6,12 +6,12 @@
 #include <optional>
 #include <string>
 
-#include "app/fake_toolkit.h"
-#include "core/fake_file_access.h"
 #include "hayamiru_unit1.h"
+#include "support/fake_file_access.h"
+#include "support/fake_toolkit.h"
 #include "unit4.h"
 
-namespace hayamiru::testing {
+namespace hayamiru::tests {
 
 inline constexpr char kSettingsPath[] = "C:\\Tools\\Hayamiru.exe_ユーザー設定.ini";
 inline constexpr char kBom[] = "\xEF\xBB\xBF";
@@ -28,7 +28,6 @@ class AppFixture : public ::testing::Test {
     form4 = std::make_unique<TForm4>(app, *form3);
     app.invoke([&] { form4->FormCreate(); });
     form3->Form4 = form4.get();
-    app.mainForm = app.forms.at(0);
   }
 
   void writeSettings(const std::string& bytes) { files.files[kSettingsPath] = bytes; }
@@ -86,4 +85,4 @@ class AppFixture : public ::testing::Test {
   std::unique_ptr<TForm4> form4;
 };
 
-}  // namespace hayamiru::testing
+}  // namespace hayamiru::tests

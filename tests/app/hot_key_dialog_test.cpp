@@ -2,7 +2,7 @@
 
 #include "app/app_fixture.h"
 
-namespace hayamiru::testing {
+namespace hayamiru::tests {
 namespace {
 
 class HotKeyDialog : public AppFixture {};
@@ -86,4 +86,4 @@ TEST_F(HotKeyDialog, ReopeningShowsTheLastSelectionsNotTheFile) {
 }
 
 }  // namespace
-}  // namespace hayamiru::testing
+}  // namespace hayamiru::tests

@@ -3,7 +3,7 @@
 #include "app/app_fixture.h"
 #include "hayamiru/core/hotkey_tables.h"
 
-namespace hayamiru::testing {
+namespace hayamiru::tests {
 namespace {
 
 using ui::MouseButton;
@@ -253,4 +253,4 @@ TEST_F(MainWindow, RightPressShowsTheDialogNotTopmostThenRegistersTheNewChoice) 
 }
 
 }  // namespace
-}  // namespace hayamiru::testing
+}  // namespace hayamiru::tests

@@ -5,7 +5,7 @@
 #include "app/app_fixture.h"
 #include "hayamiru_program.h"
 
-namespace hayamiru::testing {
+namespace hayamiru::tests {
 namespace {
 
 class Program : public AppFixture {};
@@ -13,9 +13,9 @@ class Program : public AppFixture {};
 TEST_F(Program, RegistersBeforeShowingAndReleasesAfterTheDialogIsGone) {
   writeSettings("[System]\nKey2Number=1\n");
   app.whileRunning = [&] {
-    EXPECT_TRUE(app.mainForm->visible());
-    EXPECT_TRUE(app.mainForm->stayOnTop());
-    app.mainForm->requestClose();
+    EXPECT_TRUE(app.mainForm()->visible());
+    EXPECT_TRUE(app.mainForm()->stayOnTop());
+    app.mainForm()->requestClose();
   };
   EXPECT_EQ(runHayamiru(app), 0);
 
@@ -38,4 +38,4 @@ TEST_F(Program, LogonEndingQuitsWithoutSavingButReleasesTheHotKey) {
 }
 
 }  // namespace
-}  // namespace hayamiru::testing
+}  // namespace hayamiru::tests

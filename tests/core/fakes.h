@@ -1,7 +1,8 @@
 #pragma once
 
-// In-memory stand-ins for what core/ asks of the platform. They record what they were asked,
-// in one shared log where the order across them matters.
+// In-memory stand-ins for what core/ asks of the window that shows the stopwatch and of the
+// hot-key calls. They record what they were asked, in one shared log where the order across
+// them matters.
 
 #include <cstdint>
 #include <map>
@@ -11,41 +12,13 @@
 #include <string_view>
 #include <vector>
 
-#include "hayamiru/core/clocks.h"
 #include "hayamiru/core/hotkey_registration.h"
-#include "hayamiru/core/regional_settings.h"
 #include "hayamiru/core/stopwatch.h"
+#include "support/call_log.h"
+#include "support/fake_clocks.h"
+#include "support/fake_regional_settings.h"
 
-namespace hayamiru::fakes {
-
-using CallLog = std::vector<std::string>;
-
-// A clock that only moves when told to.
-class FakeMonotonicClock : public core::MonotonicClock {
- public:
-  explicit FakeMonotonicClock(std::int64_t start = 0, CallLog* log = nullptr)
-      : now_(start), log_(log) {}
-
-  std::int64_t nowMilliseconds() override {
-    if (log_ != nullptr) {
-      log_->push_back("clock");
-    }
-    return now_;
-  }
-
-  void advance(std::int64_t milliseconds) { now_ += milliseconds; }
-
- private:
-  std::int64_t now_;
-  CallLog* log_;
-};
-
-class FakeRegionalSettings : public core::RegionalSettings {
- public:
-  core::Separators separators() const override { return current; }
-
-  core::Separators current;
-};
+namespace hayamiru::tests {
 
 inline std::string describe(const core::Availability& a) {
   std::string text = "available:";
@@ -146,4 +119,4 @@ class RecordingHotKeyPlatform : public core::HotKeyPlatform {
   int strayReleases = 0;
 };
 
-}  // namespace hayamiru::fakes
+}  // namespace hayamiru::tests

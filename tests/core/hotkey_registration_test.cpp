@@ -11,7 +11,7 @@
 namespace hayamiru::core {
 namespace {
 
-using fakes::CallLog;
+using tests::CallLog;
 
 class HotKeyRegistrationTest : public ::testing::Test {
  protected:
@@ -23,7 +23,7 @@ class HotKeyRegistrationTest : public ::testing::Test {
     EXPECT_EQ(registration.RegistHotKeyID1(), 0);
   }
 
-  fakes::RecordingHotKeyPlatform platform;
+  tests::RecordingHotKeyPlatform platform;
   HotKeyRegistration registration{platform};
 };
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
-#include "core/fake_case_mapping.h"
-#include "core/fake_file_access.h"
 #include "core/ini_printing.h"
 #include "hayamiru/core/errors.h"
+#include "support/fake_case_mapping.h"
+#include "support/fake_file_access.h"
 
 namespace hayamiru::core {
 namespace {
@@ -24,8 +24,8 @@ class MemIniFileTest : public ::testing::Test {
   void givenFile(std::string bytes) { files_.files[kPath] = std::move(bytes); }
   const std::string& fileBytes() { return files_.files.at(kPath); }
 
-  testing::FakeFileAccess files_;
-  testing::FakeCaseMapping caseMapping_;
+  tests::FakeFileAccess files_;
+  tests::FakeCaseMapping caseMapping_;
 };
 
 // ---- Loading
@@ -211,7 +211,7 @@ TEST_F(MemIniFileTest, SaveFailuresReachTheCallerAndLeaveTheFile) {
 
 // ---- Values through a save and a reload
 
-std::string saveAndReload(testing::FakeFileAccess& files, const CaseMapping& caseMapping,
+std::string saveAndReload(tests::FakeFileAccess& files, const CaseMapping& caseMapping,
                           std::string_view value) {
   {
     TMemIniFile ini(kPath, files, caseMapping);

@@ -15,7 +15,7 @@
 namespace hayamiru::core {
 namespace {
 
-using fakes::CallLog;
+using tests::CallLog;
 
 constexpr std::int64_t kHour = 3'600'000;
 constexpr std::int64_t kMinute = 60'000;
@@ -36,9 +36,9 @@ class StopwatchTest : public ::testing::Test {
   }
 
   CallLog log;
-  fakes::FakeMonotonicClock clock{123'456'789'012, &log};
-  fakes::RecordingStopwatchView view{log};
-  fakes::FakeRegionalSettings regional;
+  tests::FakeMonotonicClock clock{123'456'789'012, &log};
+  tests::RecordingStopwatchView view{log};
+  tests::FakeRegionalSettings regional;
   Stopwatch watch{clock, view, regional};
 };
 
@@ -141,7 +141,7 @@ TEST_F(StopwatchTest, HoursWrapAtADayReachedThroughContinuations) {
 }
 
 TEST_F(StopwatchTest, OtherTimeSeparatorShowsInTheRunningAndFrozenDisplayButNotInReset) {
-  regional.current.time = ".";
+  regional.value.time = ".";
   watch.start();
   clock.advance(83'456);
   watch.tick();
@@ -167,7 +167,7 @@ TEST_F(StopwatchTest, SeparatorChangeTakesEffectAtTheNextTick) {
   clock.advance(1'000);
   watch.tick();
   EXPECT_EQ(view.display, "00:00:01.000");
-  regional.current.time = "-";
+  regional.value.time = "-";
   clock.advance(300);
   watch.tick();
   EXPECT_EQ(view.display, "00-00-01.300");

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "core/fake_case_mapping.h"
-#include "core/fake_file_access.h"
 #include "hayamiru/core/mem_ini_file.h"
+#include "support/fake_case_mapping.h"
+#include "support/fake_file_access.h"
 
 namespace hayamiru::core {
 namespace {
@@ -62,8 +62,8 @@ class UserSettingsFile : public ::testing::Test {
   }
   std::string& file() { return files_.files[kPath]; }
 
-  testing::FakeFileAccess files_;
-  testing::FakeCaseMapping caseMapping_;
+  tests::FakeFileAccess files_;
+  tests::FakeCaseMapping caseMapping_;
 };
 
 TEST_F(UserSettingsFile, NoFileGivesTheDefaultsAndWritesNothing) {

@@ -13,7 +13,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace hayamiru::testing {
+namespace hayamiru::tests {
 
 // A forked copy of the test program running one function. GoogleTest's checks do not reach
 // the parent from there, so the function reports in text: what it returns comes back as the
@@ -193,4 +193,4 @@ class ChildProcess {
   std::optional<Outcome> outcome_;
 };
 
-}  // namespace hayamiru::testing
+}  // namespace hayamiru::tests

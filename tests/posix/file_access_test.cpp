@@ -17,14 +17,14 @@
 #include <string>
 
 #include "hayamiru/core/errors.h"
-#include "posix/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace hayamiru::posix {
 namespace {
 
-using testing::readFile;
-using testing::TempFolder;
-using testing::writeFile;
+using tests::readFile;
+using tests::TempFolder;
+using tests::writeFile;
 
 constexpr char kName[] = "hayamiru_ユーザー設定.ini";
 

@@ -20,15 +20,15 @@
 #include "hayamiru/posix/case_mapping.h"
 #include "hayamiru/posix/file_access.h"
 #include "posix/child_process.h"
-#include "posix/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace hayamiru::posix {
 namespace {
 
 using core::TMemIniFile;
-using testing::ChildProcess;
-using testing::readFile;
-using testing::TempFolder;
+using tests::ChildProcess;
+using tests::readFile;
+using tests::TempFolder;
 using namespace std::chrono_literals;
 
 constexpr char kName[] = "Hayamiru_ユーザー設定.ini";

@@ -15,20 +15,20 @@
 #include "hayamiru/core/user_settings.h"
 #include "hayamiru/posix/case_mapping.h"
 #include "hayamiru/posix/file_access.h"
-#include "posix/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace hayamiru::posix {
 namespace {
 
 using core::TMemIniFile;
-using testing::readFile;
-using testing::writeFile;
+using tests::readFile;
+using tests::writeFile;
 
 class SettingsFileTest : public ::testing::Test {
  protected:
   TMemIniFile open() { return TMemIniFile(path_, files_, caseMapping_); }
 
-  testing::TempFolder folder_;
+  tests::TempFolder folder_;
   const std::string path_ = core::userSettingsPath(folder_.path("Hayamiru"));
   PosixFileAccess files_;
   PosixCaseMapping caseMapping_;

@@ -21,14 +21,14 @@
 #include "hayamiru/core/user_settings.h"
 #include "hayamiru/posix/case_mapping.h"
 #include "hayamiru/posix/file_access.h"
-#include "posix/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace hayamiru::posix {
 namespace {
 
 using core::TMemIniFile;
-using testing::TempFolder;
-using testing::writeFile;
+using tests::TempFolder;
+using tests::writeFile;
 using namespace std::chrono_literals;
 
 constexpr char kEncodingMessage[] =

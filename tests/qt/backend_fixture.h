@@ -6,11 +6,12 @@
 #include <memory>
 
 #include "fake_hot_keys.h"
+#include "layout.h"
 #include "qt_application_impl.h"
 #include "qt_form.h"
 #include "qt_test_support.h"
 
-namespace hayamiru::testing {
+namespace hayamiru::tests {
 
 // The Qt back end with a private settings folder and the hot-key mechanism played by the
 // test; error boxes are answered and recorded.
@@ -21,26 +22,15 @@ class BackendFixture : public ::testing::Test {
         dynamic_cast<qt::QtForm*>(app.createForm(options, owner).release()));
   }
 
+  // The program's two windows, the main one at a place of the test's own.
   static ui::FormOptions mainOptions() {
-    ui::FormOptions options;
-    options.caption = "ハヤミル 1.40";
-    options.clientWidth = 306;
-    options.clientHeight = 46;
-    options.stayOnTop = true;
+    ui::FormOptions options = layout::mainWindow();
     options.left = 100;
     options.top = 80;
     return options;
   }
 
-  static ui::FormOptions dialogOptions() {
-    ui::FormOptions options;
-    options.caption = "スタート/ストップボタンを操作";
-    options.clientWidth = 266;
-    options.clientHeight = 249;
-    options.border = ui::BorderStyle::Dialog;
-    options.placement = ui::FormPlacement::MainFormCenter;
-    return options;
-  }
+  static ui::FormOptions dialogOptions() { return layout::hotKeyDialog(); }
 
   static inline int argc = 1;
   static inline char programName[] = "hayamiru";
@@ -52,4 +42,4 @@ class BackendFixture : public ::testing::Test {
   ErrorBoxes errors;
 };
 
-}  // namespace hayamiru::testing
+}  // namespace hayamiru::tests

@@ -1,25 +1,22 @@
-// The platform-free parts of the Qt back end: tables, paths and the glass button's face.
+// The platform-free parts of the Qt back end: tables and paths.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QImage>
-#include <QPainter>
 #include <QTemporaryDir>
 #include <string>
 #include <vector>
 
 #include "hayamiru/core/hotkey_tables.h"
 #include "qt_atom_table.h"
-#include "qt_glass_painter.h"
 #include "qt_hotkey_instructions.h"
 #include "qt_hotkey_keys.h"
 #include "qt_regional_settings.h"
 #include "qt_settings_location.h"
 
-namespace hayamiru::testing {
+namespace hayamiru::tests {
 namespace {
 
 using core::kModAlt;
@@ -166,59 +163,5 @@ TEST(HotKeyInstructions, SixLinesLikeTheWindowsTextWithoutItsAdministratorAdvice
             qt::hotKeyInstructionTextFor(qt::HotKeyMechanism::None));
 }
 
-// The glass face on a 50 x 44 image over the window colour of a Windows form.
-class GlassFace : public ::testing::Test {
- protected:
-  QImage paint(bool pressed) {
-    QImage image(50, 44, QImage::Format_RGB32);
-    image.fill(background);
-    QPainter painter(&image);
-    qt::paintGlassFace(painter, QRectF(0, 0, 50, 44), look, pressed);
-    return image;
-  }
-
-  const QColor background{240, 240, 240};
-  const qt::GlassLook look{background,
-                           QColor(Qt::white),
-                           QColor(Qt::black),
-                           QColor(Qt::white),
-                           QColor(Qt::white),
-                           QColor(141, 189, 255),
-                           4};
-};
-
-TEST_F(GlassFace, BordersBodyAndShineInTheirPlaces) {
-  const QImage face = paint(false);
-  EXPECT_EQ(face.pixelColor(0, 0), background);          // the rounded corner lets it through
-  EXPECT_EQ(face.pixelColor(25, 0), QColor(Qt::white));  // outer border along the top
-  EXPECT_EQ(face.pixelColor(25, 1), QColor(Qt::black));  // inner border one pixel inside
-  EXPECT_EQ(face.pixelColor(0, 22), QColor(Qt::white));
-  EXPECT_EQ(face.pixelColor(1, 22), QColor(Qt::black));
-  EXPECT_EQ(face.pixelColor(25, 43), QColor(Qt::white));
-  // Below the middle: white over the window colour at half strength.
-  const QColor body = face.pixelColor(25, 35);
-  EXPECT_NEAR(body.red(), 248, 1);
-  EXPECT_NEAR(body.blue(), 248, 1);
-  // The shine brightens the top and fades out towards the middle.
-  EXPECT_GT(face.pixelColor(25, 3).lightness(), face.pixelColor(25, 15).lightness());
-  EXPECT_GT(face.pixelColor(25, 15).lightness(), body.lightness() - 1);
-}
-
-TEST_F(GlassFace, PressedGlowRisesBlueFromTheMiddleOfTheLowerEdge) {
-  const QImage released = paint(false);
-  const QImage pressed = paint(true);
-  const QColor bottomCentre = pressed.pixelColor(25, 41);
-  EXPECT_GT(bottomCentre.blue() - bottomCentre.red(), 60);  // strongly light blue
-  EXPECT_EQ(released.pixelColor(25, 41), released.pixelColor(25, 35));
-  // Weaker towards the sides and the top.
-  const QColor side = pressed.pixelColor(4, 41);
-  const QColor high = pressed.pixelColor(25, 10);
-  EXPECT_LT(side.blue() - side.red(), bottomCentre.blue() - bottomCentre.red());
-  EXPECT_LT(high.blue() - high.red(), bottomCentre.blue() - bottomCentre.red());
-  // The borders stay as they are.
-  EXPECT_EQ(pressed.pixelColor(25, 43), QColor(Qt::white));
-  EXPECT_EQ(pressed.pixelColor(25, 42), QColor(Qt::black));
-}
-
 }  // namespace
-}  // namespace hayamiru::testing
+}  // namespace hayamiru::tests

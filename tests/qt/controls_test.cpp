@@ -9,8 +9,9 @@
 
 #include "backend_fixture.h"
 #include "hayamiru/core/errors.h"
+#include "layout.h"
 
-namespace hayamiru::testing {
+namespace hayamiru::tests {
 namespace {
 
 class Controls : public BackendFixture {
@@ -24,61 +25,16 @@ class Controls : public BackendFixture {
   std::unique_ptr<qt::QtForm> form;
 };
 
-TEST_F(Controls, RightJustifiedLabelGrowsAndShrinksToTheLeftOfItsRightEdge) {
-  ui::LabelOptions options;
-  options.bounds = {105, 1, 110, 20};
-  options.font = {"Meiryo UI", 16, false, ui::Charset::ShiftJis};
-  options.text = "00:00:00.000";
-  options.rightJustify = true;
-  ui::Label& label = form->addLabel(options);
-  const ui::Rect first = label.bounds();
-  EXPECT_EQ(first.right(), 215);
-  EXPECT_GT(first.width, 0);
-  EXPECT_GE(first.height, 16);
-
-  label.setText("00.00.00.000");
-  EXPECT_EQ(label.text(), "00.00.00.000");
-  EXPECT_EQ(label.bounds().right(), 215);
-  EXPECT_LT(label.bounds().width, first.width);
-
-  label.setText("1234:00:00.000");
-  EXPECT_EQ(label.bounds().right(), 215);
-  EXPECT_GT(label.bounds().width, first.width);
-  EXPECT_EQ(label.bounds().top, 1);
-}
-
-TEST_F(Controls, ListRunsOnChangeOnlyForTheUsersChanges) {
-  ui::ComboBoxOptions options;
-  options.bounds = {136, 8, 120, 25};
-  options.font = {"Meiryo UI", 13, false, ui::Charset::ShiftJis};
-  ui::ComboBox& list = form->addComboBox(options);
-  std::vector<int> seen;  // the selection each change handler found
-  list.onChange = [&] { seen.push_back(list.itemIndex()); };
-
+TEST_F(Controls, ListIsASelectOnlyBoxThatOpensToItsRowCount) {
+  ui::ComboBox& list = form->addComboBox(layout::modifierList());
   for (const char* item : {"なし", "Shift", "Ctl", "Alt"}) {
     list.addItem(item);
   }
-  EXPECT_EQ(list.itemIndex(), -1);  // filling selects nothing
-  EXPECT_EQ(list.itemCount(), 4);
-  EXPECT_EQ(list.itemText(2), "Ctl");
-  list.setItemIndex(3);
-  EXPECT_EQ(list.itemIndex(), 3);
-  list.setItemIndex(4);
-  EXPECT_EQ(list.itemIndex(), -1);  // out of range: no selection
-  list.setItemIndex(0);
-  EXPECT_TRUE(seen.empty());
-
   auto* box = form->window()->findChild<QComboBox*>();
   ASSERT_NE(box, nullptr);
+  EXPECT_FALSE(box->isEditable());
   EXPECT_EQ(box->maxVisibleItems(), 8);
-  box->setFocus();
-  QTest::keyClick(box, Qt::Key_Down);
-  QTest::keyClick(box, Qt::Key_Down);
-  EXPECT_EQ(seen, (std::vector<int>{1, 2}));
-
-  list.clear();
-  EXPECT_EQ(list.itemIndex(), -1);
-  EXPECT_EQ(seen.size(), 2u);
+  EXPECT_EQ(box->focusPolicy(), Qt::ClickFocus);  // not a tab stop
 }
 
 TEST_F(Controls, MemoAppendsLinesAndReadsThemBackWithWindowsLineBreaks) {
@@ -252,29 +208,5 @@ TEST_F(GlassButtons, CaptionHintAndBoldAreWhatAssistiveTechnologyAndTheEyeGet) {
   EXPECT_FALSE(widget->font().bold());
 }
 
-TEST_F(Controls, TimerTicksWhileEnabledAndAnErrorInItsHandlerIsShown) {
-  ui::Timer& timer = form->addTimer(40);
-  int ticks = 0;
-  timer.onTimer = [&] {
-    if (++ticks == 1) {
-      throw core::Exception("一度だけ");
-    }
-  };
-  EXPECT_FALSE(timer.enabled());
-  QTest::qWait(100);
-  EXPECT_EQ(ticks, 0);
-
-  timer.setEnabled(true);
-  EXPECT_TRUE(timer.enabled());
-  EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= 3; }, 2000));
-  ASSERT_EQ(errors.shown.size(), 1u);
-  EXPECT_EQ(errors.shown[0].text, "一度だけ.");
-
-  timer.setEnabled(false);
-  const int stoppedAt = ticks;
-  QTest::qWait(150);
-  EXPECT_EQ(ticks, stoppedAt);
-}
-
 }  // namespace
-}  // namespace hayamiru::testing
+}  // namespace hayamiru::tests

@@ -7,7 +7,7 @@
 
 #include "qt_hotkey.h"
 
-namespace hayamiru::testing {
+namespace hayamiru::tests {
 
 // The desktop's hot-key mechanism as the tests play it: grabs are kept in a table, a press
 // is delivered the way the real ones deliver it (from the event loop), and a combination
@@ -59,4 +59,4 @@ class FakeHotKeys final : public qt::GlobalHotKeys {
   qt::HotKeyMechanism mechanism_;
 };
 
-}  // namespace hayamiru::testing
+}  // namespace hayamiru::tests

@@ -12,7 +12,7 @@
 #include "hayamiru/core/hotkey_tables.h"
 #include "qt_hotkey_instructions.h"
 
-namespace hayamiru::testing {
+namespace hayamiru::tests {
 namespace {
 
 using Forms = BackendFixture;
@@ -27,7 +27,7 @@ TEST_F(Forms, MainWindowIsFixedSizeWithMinimiseAndTheDialogHasOnlyClose) {
   QWidget* mainWindow = main->window();
   EXPECT_EQ(mainWindow->size(), QSize(306, 46));
   EXPECT_EQ(mainWindow->minimumSize(), mainWindow->maximumSize());
-  EXPECT_EQ(main->caption(), "ハヤミル 1.40");
+  EXPECT_EQ(main->caption(), layout::mainWindow().caption);
   const Qt::WindowFlags mainFlags = mainWindow->windowHandle()->flags();
   EXPECT_TRUE(mainFlags.testFlag(Qt::WindowMinimizeButtonHint));
   EXPECT_FALSE(mainFlags.testFlag(Qt::WindowMaximizeButtonHint));
@@ -63,47 +63,9 @@ TEST_F(Forms, StayOnTopSwitchesWithoutANewNativeWindowOrAMove) {
   }
 }
 
-TEST_F(Forms, AnErrorInTheCloseHandlerIsShownAndAbandonsTheClose) {
-  const auto main = makeForm(mainOptions());
-  main->show();
-  bool failing = true;
-  int closes = 0;
-  main->onClose = [&] {
-    ++closes;
-    if (failing) {
-      throw core::Exception("ファイル x を作成できません");
-    }
-  };
-  EXPECT_FALSE(main->window()->close());
-  EXPECT_TRUE(main->visible());
-  ASSERT_EQ(errors.shown.size(), 1u);
-  EXPECT_EQ(errors.shown[0].title, app.title());
-  EXPECT_EQ(errors.shown[0].text, "ファイル x を作成できません.");
-
-  failing = false;
-  EXPECT_TRUE(main->window()->close());
-  EXPECT_FALSE(main->visible());
-  EXPECT_EQ(closes, 2);
-}
-
-TEST_F(Forms, PositionIsTheFramesAndSurvivesHidingAndShowing) {
-  const auto main = makeForm(mainOptions());
-  EXPECT_EQ(main->left(), 100);
-  EXPECT_EQ(main->top(), 80);
-  main->setTop(-30);  // off screen is applied unchanged
-  main->setLeft(2000);
-  main->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(main->window()));
-  EXPECT_EQ(main->top(), -30);
-  EXPECT_EQ(main->left(), 2000);
-  EXPECT_GE(main->width(), 306);
-  EXPECT_GE(main->height(), 46);
-  main->hide();
-  EXPECT_FALSE(main->visible());
-  EXPECT_EQ(main->left(), 2000);
-}
-
-TEST_F(Forms, ModalDialogBlocksTheMainWindowButNotItsTimerOrHotKey) {
+// Its timer, hot key, placement and end are the toolkit contract's; here the blocking of the
+// other windows' input, which is Qt's modality.
+TEST_F(Forms, ModalDialogBlocksTheMainWindowsInput) {
   const auto main = makeForm(mainOptions());
   const auto dialog = makeForm(dialogOptions(), main.get());
   ui::GlassButtonOptions buttonOptions;
@@ -112,48 +74,23 @@ TEST_F(Forms, ModalDialogBlocksTheMainWindowButNotItsTimerOrHotKey) {
   ui::GlassButton& button = main->addGlassButton(buttonOptions);
   int clicks = 0;
   button.onClick = [&] { ++clicks; };
-  ui::Timer& timer = main->addTimer(20);
-  int ticks = 0;
-  timer.onTimer = [&] { ++ticks; };
-  std::vector<std::int64_t> hotKeysHeard;
-  main->onHotKey = [&](std::int64_t id) { hotKeysHeard.push_back(id); };
-  main->registerHotKey(0xC000, core::kModAlt, 0x74);
   main->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(main->window()));
-  timer.setEnabled(true);
 
   QWidget* buttonWidget = buttonNamed(main->window(), QStringLiteral("ボタン"));
   bool sawModal = false;
   whenModal([&](QWidget* modal) {
     sawModal = true;
     EXPECT_EQ(modal, dialog->window());
-    // Centred on the main window at its first showing.
-    const QRect mainFrame = main->window()->frameGeometry();
-    const QRect dialogFrame = dialog->window()->frameGeometry();
-    EXPECT_NEAR(dialogFrame.center().x(), mainFrame.center().x(), 1);
-    EXPECT_NEAR(dialogFrame.center().y(), mainFrame.center().y(), 1);
-
     clickOn(buttonWidget);
-    const int ticksBefore = ticks;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= ticksBefore + 2; }, 2000));
-    EXPECT_TRUE(hotKeys->press(core::kModAlt, 0x74));
-    dialog->window()->move(30, 40);  // left here for the next showing
     dialog->window()->close();
   });
   app.showModal(*dialog);
   EXPECT_TRUE(sawModal);
-  EXPECT_FALSE(dialog->visible());
   EXPECT_EQ(clicks, 0);
-  EXPECT_EQ(hotKeysHeard, (std::vector<std::int64_t>{0xC000}));
 
   clickOn(buttonWidget);
   EXPECT_EQ(clicks, 1);
-
-  whenModal([&](QWidget*) {
-    EXPECT_EQ(dialog->window()->pos(), QPoint(30, 40));
-    dialog->hide();
-  });
-  app.showModal(*dialog);
 }
 
 TEST_F(Forms, HotKeyIsHeldPerIdentifierUntilUnregisteredOrTheFormGoes) {
@@ -231,4 +168,4 @@ TEST_F(Forms, InstructionTextFollowsTheHotKeyMechanism) {
 }
 
 }  // namespace
-}  // namespace hayamiru::testing
+}  // namespace hayamiru::tests

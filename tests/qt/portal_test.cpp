@@ -14,7 +14,7 @@
 #include "qt_hotkey_instructions.h"
 #include "qt_hotkey_portal.h"
 
-namespace hayamiru::testing {
+namespace hayamiru::tests {
 namespace {
 
 using core::kModAlt;
@@ -171,4 +171,4 @@ TEST_F(Portal, ProgramTakesItsHotKeyThroughThePortal) {
 }
 
 }  // namespace
-}  // namespace hayamiru::testing
+}  // namespace hayamiru::tests

@@ -17,7 +17,7 @@
 #include "hayamiru_program.h"
 #include "qt_test_support.h"
 
-namespace hayamiru::testing {
+namespace hayamiru::tests {
 
 inline QString settingsPathOf(const ui::Application& app) {
   return QString::fromStdString(app.executablePath()) + QStringLiteral("_ユーザー設定.ini");
@@ -71,4 +71,4 @@ inline std::string availabilityOf(const QWidget* main) {
   return picture;
 }
 
-}  // namespace hayamiru::testing
+}  // namespace hayamiru::tests

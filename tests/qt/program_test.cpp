@@ -18,7 +18,7 @@
 #include "program_support.h"
 #include "qt_hotkey_instructions.h"
 
-namespace hayamiru::testing {
+namespace hayamiru::tests {
 namespace {
 
 constexpr unsigned kF5 = 0x74;
@@ -208,4 +208,4 @@ TEST_F(Program, CloseThatCannotWriteIsReportedAndTheWindowStaysUntilItCan) {
 }
 
 }  // namespace
-}  // namespace hayamiru::testing
+}  // namespace hayamiru::tests

@@ -25,7 +25,7 @@ inline void PrintTo(const QString& text, std::ostream* out) {
   *out << '"' << text.toStdString() << '"';
 }
 
-namespace hayamiru::testing {
+namespace hayamiru::tests {
 
 // XDG_CONFIG_HOME pointing at a fresh folder for as long as the object lives.
 class PrivateConfigHome {
@@ -150,4 +150,4 @@ class Watchdog {
   QTimer timer_;
 };
 
-}  // namespace hayamiru::testing
+}  // namespace hayamiru::tests

@@ -16,7 +16,7 @@
 #include "program_support.h"
 #include "qt_application_impl.h"
 
-namespace hayamiru::testing {
+namespace hayamiru::tests {
 namespace {
 
 using core::kModAlt;
@@ -318,4 +318,4 @@ TEST_F(X11, DialogTakesStayOnTopAwayFromTheSameWindowAndGivesItBack) {
 }
 
 }  // namespace
-}  // namespace hayamiru::testing
+}  // namespace hayamiru::tests

@@ -106,18 +106,6 @@ TEST_F(Win32ControlsTest, ShrinkingLabelLeavesNoOldTextBehind) {
   EXPECT_EQ(leftovers, 0);
 }
 
-TEST_F(Win32ControlsTest, LabelStartsFittedToItsText) {
-  ui::LabelOptions options;
-  options.bounds = {105, 1, 300, 40};
-  options.font = kDisplayFont;
-  options.text = "00:00:00.000";
-  options.rightJustify = true;
-  ui::Label& label = form->addLabel(options);
-  EXPECT_EQ(label.bounds().right(), 405);
-  EXPECT_LT(label.bounds().width, 300);
-  EXPECT_LT(label.bounds().height, 40);
-}
-
 TEST_F(Win32ControlsTest, EditHoldsItsText) {
   ui::EditOptions options;
   options.bounds = {105, 22, 110, 21};
@@ -153,35 +141,6 @@ class Win32ComboBoxTest : public Win32ControlsTest {
   HWND listWindow = nullptr;
   std::vector<int> changes;
 };
-
-TEST_F(Win32ComboBoxTest, HoldsItsItemsInOrder) {
-  EXPECT_EQ(list->itemCount(), 4);
-  EXPECT_EQ(list->itemText(0), "なし");
-  EXPECT_EQ(list->itemText(3), "Alt");
-  EXPECT_EQ(list->itemText(4), "");
-  EXPECT_EQ(list->itemIndex(), -1);
-  list->clear();
-  EXPECT_EQ(list->itemCount(), 0);
-}
-
-TEST_F(Win32ComboBoxTest, SelectionInCodeIsNoUserChange) {
-  const std::pair<int, int> cases[] = {{0, 0},    {3, 3}, {4, -1},  {2, 2},
-                                       {100, -1}, {1, 1}, {-1, -1}, {-7, -1}};
-  for (const auto& [given, shown] : cases) {
-    list->setItemIndex(given);
-    EXPECT_EQ(list->itemIndex(), shown) << given;
-  }
-  pumpUntil([] { return false; }, std::chrono::milliseconds(50));
-  EXPECT_TRUE(changes.empty());
-}
-
-TEST_F(Win32ComboBoxTest, KeyboardChangeIsAUserChange) {
-  list->setItemIndex(1);
-  SendMessageW(listWindow, WM_KEYDOWN, VK_DOWN, 0);
-  SendMessageW(listWindow, WM_KEYUP, VK_DOWN, 0);
-  EXPECT_EQ(list->itemIndex(), 2);
-  EXPECT_EQ(changes, std::vector<int>{2});
-}
 
 TEST_F(Win32ComboBoxTest, IsASelectOnlyListThatOpensToEightRows) {
   EXPECT_EQ(GetWindowLongPtrW(listWindow, GWL_STYLE) & 3, CBS_DROPDOWNLIST);
@@ -251,22 +210,6 @@ TEST_F(Win32ControlsTest, ControlsAreChildWindowsInCreationOrder) {
               CSTR_EQUAL)
         << i;
   }
-}
-
-TEST_F(Win32ControlsTest, TimerTicksOnlyWhileEnabled) {
-  ui::Timer& timer = form->addTimer(20);
-  int ticks = 0;
-  timer.onTimer = [&] { ++ticks; };
-  EXPECT_FALSE(timer.enabled());
-  pumpUntil([] { return false; }, std::chrono::milliseconds(100));
-  EXPECT_EQ(ticks, 0);
-  timer.setEnabled(true);
-  EXPECT_TRUE(timer.enabled());
-  EXPECT_TRUE(pumpUntil([&] { return ticks >= 3; }));
-  timer.setEnabled(false);
-  const int stoppedAt = ticks;
-  pumpUntil([] { return false; }, std::chrono::milliseconds(100));
-  EXPECT_EQ(ticks, stoppedAt);
 }
 
 TEST_F(Win32ControlsTest, TimerTickPostedBeforeStoppingIsDropped) {

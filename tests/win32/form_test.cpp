@@ -11,6 +11,7 @@
 namespace hayamiru::win32 {
 namespace {
 
+using testing_support::ErrorBoxWatcher;
 using testing_support::findForm;
 using testing_support::pumpUntil;
 
@@ -102,20 +103,6 @@ TEST_F(Win32FormTest, DialogFrameHasOnlyTheCloseBoxAndIsOwned) {
   EXPECT_EQ(exStyle(dialogWindow) & WS_EX_APPWINDOW, 0);
 }
 
-TEST_F(Win32FormTest, CreatedHiddenAndPlacedWhereTold) {
-  const auto form = makeMain("位置");
-  EXPECT_FALSE(form->visible());
-  form->setTop(123);
-  form->setLeft(-45);
-  EXPECT_EQ(form->top(), 123);
-  EXPECT_EQ(form->left(), -45);
-  RECT outer{};
-  GetWindowRect(findForm(L"位置"), &outer);
-  EXPECT_EQ(outer.top, 123);
-  EXPECT_EQ(outer.left, -45);
-  EXPECT_EQ(form->caption(), "位置");
-}
-
 TEST_F(Win32FormTest, StayOnTopSwitchesWithoutMovingOrReplacingTheWindow) {
   const auto form = makeMain("最前面");
   HWND window = findForm(L"最前面");
@@ -158,117 +145,6 @@ TEST_F(Win32FormTest, MinimisedWindowReportsItsRestoredPlace) {
   EXPECT_EQ(form->left(), 100);
 }
 
-struct Centring {
-  const char* what;
-  int mainLeft;
-  int mainTop;
-};
-
-class Win32FormCentring : public Win32FormTest, public testing::WithParamInterface<Centring> {};
-
-TEST_P(Win32FormCentring, DialogOpensCentredOnTheMainWindowThenWhereItWasLeft) {
-  const Centring& c = GetParam();
-  const auto main = makeMain("中央主");
-  const auto dialog = makeDialog("中央ダイアログ", *main);
-  main->setLeft(c.mainLeft);
-  main->setTop(c.mainTop);
-  dialog->show();
-  const int expectedLeft = c.mainLeft + (main->width() - dialog->width()) / 2;
-  const int expectedTop = c.mainTop + (main->height() - dialog->height()) / 2;
-  EXPECT_EQ(dialog->left(), std::max(expectedLeft, 0)) << c.what;
-  EXPECT_EQ(dialog->top(), std::max(expectedTop, 0)) << c.what;
-  dialog->hide();
-  dialog->setLeft(7);
-  dialog->setTop(9);
-  main->setLeft(c.mainLeft + 50);
-  dialog->show();
-  EXPECT_EQ(dialog->left(), 7) << c.what;
-  EXPECT_EQ(dialog->top(), 9) << c.what;
-}
-
-INSTANTIATE_TEST_SUITE_P(Places, Win32FormCentring,
-                         testing::Values(Centring{"middle of the screen", 300, 300},
-                                         Centring{"top left corner: kept on the desktop", 0, 0}));
-
-TEST_F(Win32FormTest, CloseOfTheMainWindowEndsTheRun) {
-  const auto main = makeMain("閉じる");
-  int closes = 0;
-  main->onClose = [&] { ++closes; };
-  PostMessageW(findForm(L"閉じる"), WM_CLOSE, 0, 0);
-  application->run(*main);
-  EXPECT_EQ(closes, 1);
-  EXPECT_TRUE(main->visible());  // hiding is left to whoever destroys it
-}
-
-// Watches for the error display from another thread, the way a user sees it.
-class ErrorBoxWatcher {
- public:
-  explicit ErrorBoxWatcher(std::wstring title)
-      : title_(std::move(title)), thread_([this] { watch(); }) {}
-  ~ErrorBoxWatcher() {
-    stop_ = true;
-    thread_.join();
-  }
-  // Runs after each box has been dismissed.
-  std::function<void()> afterDismissal;
-  std::vector<std::wstring> texts() {
-    std::lock_guard lock(mutex_);
-    return texts_;
-  }
-
- private:
-  void watch() {
-    while (!stop_) {
-      if (HWND box = FindWindowW(L"#32770", title_.c_str()); box && IsWindowVisible(box)) {
-        std::wstring text = windowText(GetDlgItem(box, 0xFFFF));
-        {
-          std::lock_guard lock(mutex_);
-          texts_.push_back(text);
-        }
-        HWND ok = GetDlgItem(box, IDOK) ? GetDlgItem(box, IDOK) : GetDlgItem(box, IDCANCEL);
-        SendMessageW(ok, BM_CLICK, 0, 0);
-        while (IsWindow(box) && !stop_) {
-          std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        if (afterDismissal) {
-          afterDismissal();
-        }
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-  }
-
-  std::wstring title_;
-  std::mutex mutex_;
-  std::vector<std::wstring> texts_;
-  std::atomic<bool> stop_ = false;
-  std::thread thread_;
-};
-
-TEST_F(Win32FormTest, FailedCloseHandlerIsShownAndTheWindowStays) {
-  const auto main = makeMain("失敗する閉じる");
-  HWND window = findForm(L"失敗する閉じる");
-  int closes = 0;
-  main->onClose = [&] {
-    if (++closes == 1) {
-      throw core::Exception("書き込めません");
-    }
-  };
-  std::atomic<bool> visibleAfterError = false;
-  {
-    ErrorBoxWatcher watcher(toWide(application->title()));
-    watcher.afterDismissal = [&] {
-      visibleAfterError = IsWindowVisible(window) != FALSE;
-      PostMessageW(window, WM_CLOSE, 0, 0);
-    };
-    PostMessageW(window, WM_CLOSE, 0, 0);
-    application->run(*main);
-    EXPECT_EQ(watcher.texts(), std::vector<std::wstring>{L"書き込めません."});
-  }
-  EXPECT_EQ(closes, 2);
-  EXPECT_TRUE(visibleAfterError);
-}
-
 TEST_F(Win32FormTest, EndOfTheLogonEndsTheRunWithoutAskingTheMainWindow) {
   const auto main = makeMain("ログオフ");
   HWND window = findForm(L"ログオフ");
@@ -278,29 +154,6 @@ TEST_F(Win32FormTest, EndOfTheLogonEndsTheRunWithoutAskingTheMainWindow) {
   PostMessageW(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
   application->run(*main);
   EXPECT_EQ(closes, 0);
-}
-
-TEST_F(Win32FormTest, ClosingAnotherWindowOnlyHidesIt) {
-  const auto main = makeMain("主窓2");
-  const auto dialog = makeDialog("ダイアログ2", *main);
-  auto& timer = main->addTimer(20);
-  int dialogCloses = 0;
-  dialog->onClose = [&] { ++dialogCloses; };
-  int ticks = 0;
-  timer.onTimer = [&] {
-    ++ticks;
-    if (ticks == 1) {
-      dialog->show();
-      PostMessageW(findForm(L"ダイアログ2"), WM_CLOSE, 0, 0);
-    } else if (ticks == 3) {
-      PostMessageW(findForm(L"主窓2"), WM_CLOSE, 0, 0);
-    }
-  };
-  timer.setEnabled(true);
-  application->run(*main);
-  EXPECT_EQ(dialogCloses, 1);
-  EXPECT_FALSE(dialog->visible());
-  EXPECT_NE(findForm(L"ダイアログ2"), nullptr);
 }
 
 TEST_F(Win32FormTest, ModalShowingDisablesTheOthersAndKeepsTheirEventsFlowing) {
@@ -356,49 +209,6 @@ TEST_F(Win32FormTest, ErrorBoxShowsTitleAndTextWithOneButton) {
     texts = watcher.texts();
   }
   EXPECT_EQ(texts, std::vector<std::wstring>{L"ファイルを作成できません."});
-}
-
-TEST_F(Win32FormTest, InvokeShowsTheErrorAndReportsIt) {
-  std::vector<std::wstring> texts;
-  bool result = true;
-  {
-    ErrorBoxWatcher watcher(toWide(application->title()));
-    result = application->invoke([] { throw core::Exception("タイマーを取得できません"); });
-    texts = watcher.texts();
-  }
-  EXPECT_FALSE(result);
-  EXPECT_EQ(texts, std::vector<std::wstring>{L"タイマーを取得できません."});
-}
-
-TEST_F(Win32FormTest, HotKeyPressArrivesWithItsIdentifier) {
-  const auto main = makeMain("ホットキー");
-  std::vector<std::int64_t> received;
-  main->onHotKey = [&](std::int64_t id) { received.push_back(id); };
-  const std::uint16_t atom = application->globalAddAtom("HayamiruWin32Test");
-  ASSERT_NE(atom, 0);
-  main->registerHotKey(atom, MOD_CONTROL, VK_F9);
-  const auto pressKey = [] {
-    INPUT keys[4] = {};
-    for (INPUT& key : keys) {
-      key.type = INPUT_KEYBOARD;
-    }
-    keys[0].ki.wVk = VK_CONTROL;
-    keys[1].ki.wVk = VK_F9;
-    keys[2].ki.wVk = VK_F9;
-    keys[2].ki.dwFlags = KEYEVENTF_KEYUP;
-    keys[3].ki.wVk = VK_CONTROL;
-    keys[3].ki.dwFlags = KEYEVENTF_KEYUP;
-    SendInput(4, keys, sizeof(INPUT));
-  };
-  pressKey();
-  EXPECT_TRUE(pumpUntil([&] { return !received.empty(); }));
-  EXPECT_EQ(received, std::vector<std::int64_t>{atom});
-
-  main->unregisterHotKey(atom);
-  application->globalDeleteAtom(atom);
-  pressKey();
-  pumpUntil([] { return false; }, std::chrono::milliseconds(200));
-  EXPECT_EQ(received.size(), 1u);
 }
 
 TEST_F(Win32FormTest, SeparatorsAreReadAgainWhenTheSystemAnnouncesAChange) {

@@ -134,37 +134,6 @@ TEST_F(Win32GlassButtonTest, EnabledAndBoldAreKept) {
   }
 }
 
-struct MouseCase {
-  const char* what;
-  MouseButton button;
-  bool releaseOutside;
-  bool enabled;
-  std::vector<Event> expected;
-};
-
-class Win32GlassButtonMouse : public Win32GlassButtonTest,
-                              public testing::WithParamInterface<MouseCase> {};
-
-TEST_P(Win32GlassButtonMouse, ReportsPressThenClick) {
-  const MouseCase& c = GetParam();
-  startButton->setEnabled(c.enabled);
-  const POINT centre = centreOnScreen(startWindow);
-  const POINT outside{centre.x, centre.y + 200};
-  mouseClick(c.button, centre, c.releaseOutside ? outside : centre);
-  EXPECT_EQ(events, c.expected) << c.what;
-  EXPECT_EQ(GetCapture(), nullptr) << c.what;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Presses, Win32GlassButtonMouse,
-    testing::Values(
-        MouseCase{"left click", MouseButton::Left, false, true, {Event::DownLeft, Event::Click}},
-        MouseCase{"left released elsewhere", MouseButton::Left, true, true, {Event::DownLeft}},
-        MouseCase{"right press", MouseButton::Right, false, true, {Event::DownRight}},
-        MouseCase{"middle press", MouseButton::Middle, false, true, {Event::DownMiddle}},
-        MouseCase{"left on disabled", MouseButton::Left, false, false, {}},
-        MouseCase{"right on disabled", MouseButton::Right, false, false, {}}));
-
 TEST_F(Win32GlassButtonTest, GlowsOnlyWhileTheLeftButtonIsHeld) {
   const POINT centre = centreOnScreen(startWindow);
   const auto glow = [this] {

@@ -169,4 +169,38 @@ POINT centreOnScreen(HWND window) {
   return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
 }
 
+ErrorBoxWatcher::ErrorBoxWatcher(std::wstring title)
+    : title_(std::move(title)), thread_([this] { watch(); }) {}
+
+ErrorBoxWatcher::~ErrorBoxWatcher() {
+  stop_ = true;
+  thread_.join();
+}
+
+std::vector<std::wstring> ErrorBoxWatcher::texts() {
+  std::lock_guard lock(mutex_);
+  return texts_;
+}
+
+void ErrorBoxWatcher::watch() {
+  while (!stop_) {
+    if (HWND box = FindWindowW(L"#32770", title_.c_str()); box && IsWindowVisible(box)) {
+      std::wstring text = windowText(GetDlgItem(box, 0xFFFF));
+      {
+        std::lock_guard lock(mutex_);
+        texts_.push_back(text);
+      }
+      HWND ok = GetDlgItem(box, IDOK) ? GetDlgItem(box, IDOK) : GetDlgItem(box, IDCANCEL);
+      SendMessageW(ok, BM_CLICK, 0, 0);
+      while (IsWindow(box) && !stop_) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+      if (afterDismissal) {
+        afterDismissal();
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
 }  // namespace hayamiru::win32::testing_support

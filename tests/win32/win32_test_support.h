@@ -2,9 +2,13 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "hayamiru/ui/application.h"
 
@@ -47,5 +51,28 @@ void pressMouse(ui::MouseButton button);
 void releaseMouse(ui::MouseButton button);
 
 POINT centreOnScreen(HWND window);
+
+// Watches for the error display from another thread, the way a user sees it, and answers
+// each box with OK.
+class ErrorBoxWatcher {
+ public:
+  explicit ErrorBoxWatcher(std::wstring title);
+  ~ErrorBoxWatcher();
+  ErrorBoxWatcher(const ErrorBoxWatcher&) = delete;
+  ErrorBoxWatcher& operator=(const ErrorBoxWatcher&) = delete;
+
+  // Runs after each box has been dismissed.
+  std::function<void()> afterDismissal;
+  std::vector<std::wstring> texts();
+
+ private:
+  void watch();
+
+  std::wstring title_;
+  std::mutex mutex_;
+  std::vector<std::wstring> texts_;
+  std::atomic<bool> stop_ = false;
+  std::thread thread_;
+};
 
 }  // namespace hayamiru::win32::testing_support

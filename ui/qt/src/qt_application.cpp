@@ -41,15 +41,16 @@ QtApplication::~QtApplication() = default;
 std::unique_ptr<ui::Form> QtApplication::createForm(const ui::FormOptions& options,
                                                     ui::Form* owner) {
   auto form = std::make_unique<QtForm>(*this, options, dynamic_cast<QtForm*>(owner));
-  // As on Windows, the first window made is the main one, also before the loop runs.
-  if (mainForm_ == nullptr && owner == nullptr) {
-    mainForm_ = form.get();
-  }
+  mainForm_.formCreated(*form);
   return form;
 }
 
+QtForm* QtApplication::mainForm() const {
+  return static_cast<QtForm*>(mainForm_.get());
+}
+
 void QtApplication::run(ui::Form& mainForm) {
-  mainForm_ = &dynamic_cast<QtForm&>(mainForm);
+  mainForm_.runWith(dynamic_cast<QtForm&>(mainForm));
   mainForm.show();
   running_ = true;
   QApplication::exec();
@@ -70,8 +71,8 @@ void QtApplication::showErrorBox(const std::string& title, const std::string& te
   if (owner == nullptr) {
     owner = QApplication::activeWindow();
   }
-  if (owner == nullptr && mainForm_ != nullptr && mainForm_->window()->isVisible()) {
-    owner = mainForm_->window();
+  if (owner == nullptr && mainForm() != nullptr && mainForm()->window()->isVisible()) {
+    owner = mainForm()->window();
   }
   QMessageBox box(QMessageBox::Critical, toQString(title), toQString(text), QMessageBox::Ok, owner);
   box.exec();
@@ -108,15 +109,13 @@ std::string QtApplication::hotKeyInstructionText() const {
 }
 
 void QtApplication::formDestroyed(const QtForm& form) {
-  if (mainForm_ == &form) {
-    mainForm_ = nullptr;
-  }
+  mainForm_.formDestroyed(form);
 }
 
 void QtApplication::mainFormClosed(const QtForm& form) {
   // Only the loop of run() is ended; exit() outside it would make the next loop, a modal
   // window's for one, return at once.
-  if (&form == mainForm_ && running_) {
+  if (mainForm_.is(form) && running_) {
     QCoreApplication::exit(0);
   }
 }

@@ -8,6 +8,7 @@
 #include "hayamiru/posix/clocks.h"
 #include "hayamiru/posix/file_access.h"
 #include "hayamiru/ui/application.h"
+#include "hayamiru/ui/main_form.h"
 #include "qt_atom_table.h"
 #include "qt_hotkey.h"
 #include "qt_regional_settings.h"
@@ -48,7 +49,7 @@ class QtApplication final : public ui::Application {
 
   // What the forms ask of the application.
   GlobalHotKeys& hotKeys() { return *hotKeys_; }
-  QtForm* mainForm() const { return mainForm_; }
+  QtForm* mainForm() const;
   void formDestroyed(const QtForm& form);
   // The main form has closed: the event loop ends after the event being handled.
   void mainFormClosed(const QtForm& form);
@@ -64,7 +65,7 @@ class QtApplication final : public ui::Application {
   std::unique_ptr<GlobalHotKeys> hotKeys_;
   std::string settingsFolder_;
   std::string executableFileName_;
-  QtForm* mainForm_ = nullptr;
+  ui::MainFormChoice mainForm_;
   bool running_ = false;
 };
 

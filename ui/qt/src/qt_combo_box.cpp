@@ -1,5 +1,6 @@
 #include <QComboBox>
 
+#include "hayamiru/ui/selection.h"
 #include "qt_controls.h"
 #include "qt_fonts.h"
 #include "qt_text.h"
@@ -70,7 +71,7 @@ int QtComboBox::itemIndex() const {
 
 void QtComboBox::setItemIndex(int index) {
   const ProgrammaticChange change(programmatic_);
-  box_->setCurrentIndex(index >= 0 && index < box_->count() ? index : -1);
+  box_->setCurrentIndex(ui::selectionFor(index, box_->count()));
 }
 
 }  // namespace hayamiru::qt

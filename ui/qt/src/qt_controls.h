@@ -57,6 +57,8 @@ class QtComboBox final : public ui::ComboBox {
   int itemIndex() const override;
   void setItemIndex(int index) override;
 
+  QComboBox* widget() const { return box_; }
+
  private:
   QComboBox* box_;
   ui::Application& application_;
@@ -88,6 +90,8 @@ class QtGlassButton final : public ui::GlassButton {
   // What the widget reports.
   void mouseDown(ui::MouseButton button);
   void click();
+
+  QWidget* widget() const;
 
  private:
   ui::Application& application_;

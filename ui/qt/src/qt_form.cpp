@@ -2,8 +2,11 @@
 
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWindow>
 
+#include "hayamiru/ui/placement.h"
 #include "qt_application_impl.h"
 #include "qt_controls.h"
 #include "qt_fonts.h"
@@ -214,8 +217,14 @@ void QtForm::placeOnMainForm() {
   // This window's frame is not known before it is shown; the main window's is a fair guess.
   const QSize frame = mainFrame.size() - mainWindow->size();
   const QSize outer = window_->size() + frame;
-  window_->move(mainFrame.x() + (mainFrame.width() - outer.width()) / 2,
-                mainFrame.y() + (mainFrame.height() - outer.height()) / 2);
+  QRect desktop;
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    desktop = screen->virtualGeometry();
+  }
+  const ui::Rect placed = ui::centredPlacement(
+      {mainFrame.x(), mainFrame.y(), mainFrame.width(), mainFrame.height()}, outer.width(),
+      outer.height(), {desktop.x(), desktop.y(), desktop.width(), desktop.height()});
+  window_->move(placed.left, placed.top);
 }
 
 }  // namespace hayamiru::qt

@@ -1,9 +1,16 @@
 #include "qt_glass_button.h"
 
+#include <QFontMetrics>
+#include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <cstdint>
+#include <span>
+#include <vector>
 
+#include "hayamiru/ui/caption_lines.h"
+#include "hayamiru/ui/glass_painter.h"
 #include "qt_controls.h"
 #include "qt_fonts.h"
 #include "qt_text.h"
@@ -30,34 +37,42 @@ QString withoutMnemonics(QString caption) {
   return caption.replace(u'&', QStringLiteral("&&"));
 }
 
+ui::Rgb rgbOf(const QColor& colour) {
+  return {static_cast<std::uint8_t>(colour.red()), static_cast<std::uint8_t>(colour.green()),
+          static_cast<std::uint8_t>(colour.blue())};
+}
+
+// The face as the toolkit paints it for every platform, in an image of the widget's size.
+QImage glassFace(int width, int height, const ui::GlassLook& look, bool pressed) {
+  QImage face(width, height, QImage::Format_RGB32);
+  const std::span<std::uint32_t> pixels(reinterpret_cast<std::uint32_t*>(face.bits()),
+                                        static_cast<std::size_t>(face.sizeInBytes()) / 4);
+  ui::paintGlassFace(pixels, width, height, look, pressed);
+  // RGB32 wants its unused top byte set; the painter leaves it clear, as a DIB has it.
+  for (std::uint32_t& pixel : pixels) {
+    pixel |= 0xFF000000u;
+  }
+  return face;
+}
+
 }  // namespace
 
 GlassButtonWidget::GlassButtonWidget(QWidget& parent, const ui::GlassButtonOptions& options,
                                      QtGlassButton& owner)
-    : QAbstractButton(&parent),
-      owner_(owner),
-      look_{parent.palette().color(QPalette::Window),
-            toQColor(options.backColor),
-            toQColor(options.innerBorderColor),
-            toQColor(options.outerBorderColor),
-            toQColor(options.shineColor),
-            toQColor(options.glowColor),
-            options.cornerRadius},
-      font_(toQFont(options.font)),
-      disabledCaption_(toQColor(options.disabledCaptionColor)) {
+    : QAbstractButton(&parent), owner_(owner), options_(options), font_(toQFont(options.font)) {
   setGeometry(options.bounds.left, options.bounds.top, options.bounds.width, options.bounds.height);
   setFocusPolicy(options.tabStop ? Qt::StrongFocus : Qt::NoFocus);
   setFont(font_);
   if (!options.hint.empty()) {
     setToolTip(toQString(options.hint));
   }
-  setCaption(toQString(options.caption));
+  setCaption(options.caption);
   show();
 }
 
-void GlassButtonWidget::setCaption(const QString& caption) {
+void GlassButtonWidget::setCaption(const std::string& caption) {
   caption_ = caption;
-  setText(withoutMnemonics(caption));
+  setText(withoutMnemonics(toQString(caption)));
   update();
 }
 
@@ -68,14 +83,24 @@ void GlassButtonWidget::setBoldCaption(bool bold) {
 }
 
 void GlassButtonWidget::paintEvent(QPaintEvent*) {
+  if (width() <= 0 || height() <= 0) {
+    return;
+  }
   QPainter painter(this);
-  GlassLook look = look_;
-  look.background = palette().color(QPalette::Window);
-  const QRectF area(rect());
-  paintGlassFace(painter, area, look, pressedLook() && isEnabled());
-  paintGlassCaption(
-      painter, area, caption_, font_,
-      isEnabled() ? palette().color(QPalette::Active, QPalette::WindowText) : disabledCaption_);
+  const ui::GlassLook look = ui::glassLookFor(options_, rgbOf(palette().color(QPalette::Window)));
+  painter.drawImage(0, 0, glassFace(width(), height(), look, pressedLook() && isEnabled()));
+
+  const ui::Rgb colour = ui::glassCaptionColour(
+      options_, isEnabled(), rgbOf(palette().color(QPalette::Active, QPalette::WindowText)));
+  painter.setFont(font_);
+  painter.setPen(QColor(colour.red, colour.green, colour.blue));
+  const std::vector<std::string> lines = ui::captionLines(caption_);
+  const int lineHeight = QFontMetrics(font_).height();
+  const int top = ui::centredLinesTop(height(), lineHeight, static_cast<int>(lines.size()));
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    painter.drawText(QRect(0, top + lineHeight * static_cast<int>(i), width(), lineHeight),
+                     Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, toQString(lines[i]));
+  }
 }
 
 void GlassButtonWidget::mousePressEvent(QMouseEvent* event) {
@@ -134,7 +159,7 @@ QtGlassButton::QtGlassButton(QWidget& parent, const ui::GlassButtonOptions& opti
 
 void QtGlassButton::setCaption(const std::string& caption) {
   caption_ = caption;
-  widget_->setCaption(toQString(caption));
+  widget_->setCaption(caption);
 }
 
 bool QtGlassButton::enabled() const {
@@ -148,6 +173,10 @@ void QtGlassButton::setEnabled(bool enabled) {
 void QtGlassButton::setBold(bool bold) {
   bold_ = bold;
   widget_->setBoldCaption(bold);
+}
+
+QWidget* QtGlassButton::widget() const {
+  return widget_;
 }
 
 void QtGlassButton::mouseDown(ui::MouseButton button) {

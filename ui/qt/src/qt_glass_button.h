@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <string>
 
 #include "hayamiru/ui/form.h"
-#include "qt_glass_painter.h"
 
 namespace hayamiru::qt {
 
@@ -17,7 +17,7 @@ class GlassButtonWidget final : public QAbstractButton {
  public:
   GlassButtonWidget(QWidget& parent, const ui::GlassButtonOptions& options, QtGlassButton& owner);
 
-  void setCaption(const QString& caption);
+  void setCaption(const std::string& caption);
   void setBoldCaption(bool bold);
   bool pressedLook() const { return leftHeld_ || isDown(); }
 
@@ -31,10 +31,9 @@ class GlassButtonWidget final : public QAbstractButton {
 
  private:
   QtGlassButton& owner_;
-  GlassLook look_;
+  ui::GlassButtonOptions options_;
   QFont font_;
-  QColor disabledCaption_;
-  QString caption_;
+  std::string caption_;
   bool leftHeld_ = false;  // the left button went down here and is not yet released
 };
 

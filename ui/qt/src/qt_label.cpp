@@ -2,6 +2,7 @@
 #include <QLabel>
 #include <algorithm>
 
+#include "hayamiru/ui/label_fit.h"
 #include "qt_controls.h"
 #include "qt_fonts.h"
 #include "qt_text.h"
@@ -43,10 +44,9 @@ void QtLabel::fitToText() {
   const QFontMetrics metrics(label_->font());
   const QSize text = metrics.size(0, label_->text());
   const QSize size(text.width(), std::max(text.height(), metrics.height()));
-  const QRect current = label_->geometry();
-  // Right-justified, the right edge stays put and the text grows or shrinks to the left.
-  const int left = rightJustify_ ? current.x() + current.width() - size.width() : current.x();
-  label_->setGeometry(left, current.y(), size.width(), size.height());
+  const ui::Rect fitted =
+      ui::fittedLabelBounds(bounds(), size.width(), size.height(), rightJustify_);
+  label_->setGeometry(fitted.left, fitted.top, fitted.width, fitted.height);
 }
 
 }  // namespace hayamiru::qt

@@ -60,11 +60,7 @@ Win32Application::~Win32Application() {
 std::unique_ptr<ui::Form> Win32Application::createForm(const ui::FormOptions& options,
                                                        ui::Form* owner) {
   auto form = std::make_unique<Win32Form>(*this, options, static_cast<Win32Form*>(owner));
-  // The first window made is the main window, as with the platform the program was made
-  // for; run() confirms it.
-  if (mainForm_ == nullptr) {
-    mainForm_ = form.get();
-  }
+  mainForm_.formCreated(*form);
   return form;
 }
 
@@ -74,9 +70,15 @@ void Win32Application::formCreated(Win32Form& form) {
 
 void Win32Application::formDestroyed(Win32Form& form) {
   std::erase(forms_, &form);
-  if (mainForm_ == &form) {
-    mainForm_ = nullptr;
-  }
+  mainForm_.formDestroyed(form);
+}
+
+bool Win32Application::isMainForm(const Win32Form& form) const {
+  return mainForm_.is(form);
+}
+
+Win32Form* Win32Application::mainForm() const {
+  return static_cast<Win32Form*>(mainForm_.get());
 }
 
 Win32Form* Win32Application::formOf(HWND window) const {
@@ -89,9 +91,9 @@ Win32Form* Win32Application::formOf(HWND window) const {
 }
 
 void Win32Application::run(ui::Form& mainForm) {
-  mainForm_ = &static_cast<Win32Form&>(mainForm);
+  mainForm_.runWith(mainForm);
   // SW_SHOWDEFAULT takes the showing that whoever started the program asked for.
-  mainForm_->showWith(SW_SHOWDEFAULT);
+  static_cast<Win32Form&>(mainForm).showWith(SW_SHOWDEFAULT);
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
     dispatch(message);
@@ -180,8 +182,8 @@ void Win32Application::showErrorBox(const std::string& title, const std::string&
       owner = (*it)->handle();
     }
   }
-  if (owner == nullptr && mainForm_ != nullptr && mainForm_->visible()) {
-    owner = mainForm_->handle();
+  if (owner == nullptr && mainForm() != nullptr && mainForm()->visible()) {
+    owner = mainForm()->handle();
   }
   UINT flags = MB_ICONERROR | MB_OK;
   if (owner == nullptr) {

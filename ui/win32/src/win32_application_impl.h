@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "hayamiru/ui/application.h"
+#include "hayamiru/ui/main_form.h"
 #include "win32_case_mapping.h"
 #include "win32_clocks.h"
 #include "win32_file_access.h"
@@ -44,8 +45,8 @@ class Win32Application final : public ui::Application {
   HINSTANCE instance() const { return instance_; }
   void formCreated(Win32Form& form);
   void formDestroyed(Win32Form& form);
-  bool isMainForm(const Win32Form& form) const { return &form == mainForm_; }
-  Win32Form* mainForm() const { return mainForm_; }
+  bool isMainForm(const Win32Form& form) const;
+  Win32Form* mainForm() const;
   // The main window has closed: the loop ends after the message being handled.
   void terminate();
   // The user's logon is ending: the loop ends without asking any window.
@@ -64,7 +65,7 @@ class Win32Application final : public ui::Application {
   HINSTANCE instance_;
   HWND messageWindow_ = nullptr;  // owns the clipboard while we write it
   std::vector<Win32Form*> forms_;
-  Win32Form* mainForm_ = nullptr;
+  ui::MainFormChoice mainForm_;
   bool terminating_ = false;
 
   Win32MonotonicClock monotonicClock_;

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "hayamiru/ui/selection.h"
 #include "win32_application_impl.h"
 #include "win32_controls.h"
 #include "win32_text.h"
@@ -57,8 +58,8 @@ int Win32ComboBox::itemIndex() const {
 
 void Win32ComboBox::setItemIndex(int index) {
   // CB_SETCURSEL sends no CBN_SELCHANGE, so a selection made here is no user change.
-  const bool inRange = index >= 0 && index < itemCount();
-  SendMessageW(handle(), CB_SETCURSEL, static_cast<WPARAM>(inRange ? index : -1), 0);
+  SendMessageW(handle(), CB_SETCURSEL, static_cast<WPARAM>(ui::selectionFor(index, itemCount())),
+               0);
 }
 
 void Win32ComboBox::notify(WORD code) {

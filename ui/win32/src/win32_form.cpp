@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "hayamiru/ui/placement.h"
 #include "win32_application_impl.h"
 #include "win32_text.h"
 
@@ -56,10 +57,7 @@ void Win32Form::registerWindowClass(HINSTANCE instance) {
 
 Win32Form::Win32Form(Win32Application& application, const ui::FormOptions& options,
                      Win32Form* owner)
-    : application_(application),
-      owner_(owner),
-      placement_(options.placement),
-      stayOnTop_(options.stayOnTop) {
+    : application_(application), placement_(options.placement), stayOnTop_(options.stayOnTop) {
   DWORD style = WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
   DWORD exStyle = options.stayOnTop ? WS_EX_TOPMOST : 0;
   if (options.border == ui::BorderStyle::Single) {
@@ -242,20 +240,18 @@ void Win32Form::placeForFirstShowing() {
   if (placement_ != ui::FormPlacement::MainFormCenter) {
     return;
   }
-  const Win32Form* centre = owner_ != nullptr ? owner_ : application_.mainForm();
-  if (centre == nullptr || centre == this) {
+  const Win32Form* main = application_.mainForm();
+  if (main == nullptr || main == this) {
     return;
   }
-  const RECT around = centre->outerRect();
-  const int width = this->width();
-  const int height = this->height();
-  int left = around.left + ((around.right - around.left) - width) / 2;
-  int top = around.top + ((around.bottom - around.top) - height) / 2;
-  // A window taller than the main one would otherwise open with its caption above the
-  // desktop when the main window sits at the top, out of the mouse's reach.
-  left = std::max(left, GetSystemMetrics(SM_XVIRTUALSCREEN));
-  top = std::max(top, GetSystemMetrics(SM_YVIRTUALSCREEN));
-  moveTo(left, top);
+  const RECT around = main->outerRect();
+  const ui::Rect desktop{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+                         GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                         GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+  const ui::Rect placed = ui::centredPlacement(
+      {around.left, around.top, around.right - around.left, around.bottom - around.top}, width(),
+      height(), desktop);
+  moveTo(placed.left, placed.top);
 }
 
 void Win32Form::registerHotKey(std::int32_t id, unsigned modifiers, unsigned virtualKey) {

@@ -77,7 +77,6 @@ class Win32Form final : public ui::Form, public ControlHost {
   }
 
   Win32Application& application_;
-  Win32Form* owner_;
   ui::FormPlacement placement_;
   HWND handle_ = nullptr;
   bool stayOnTop_;

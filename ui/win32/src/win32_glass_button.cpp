@@ -1,9 +1,11 @@
 #include <span>
+#include <string>
 #include <vector>
 
+#include "hayamiru/ui/caption_lines.h"
+#include "hayamiru/ui/glass_painter.h"
 #include "win32_application_impl.h"
 #include "win32_controls.h"
-#include "win32_glass_painter.h"
 #include "win32_text.h"
 
 namespace hayamiru::win32 {
@@ -18,24 +20,6 @@ ui::Rgb rgbFrom(COLORREF colour) {
 
 COLORREF colourRefFrom(ui::Rgb rgb) {
   return RGB(rgb.red, rgb.green, rgb.blue);
-}
-
-// The caption's lines, broken at CR LF (a bare LF counts as well).
-std::vector<std::wstring> captionLines(const std::wstring& caption) {
-  std::vector<std::wstring> lines;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t end = caption.find(L'\n', start);
-    std::wstring line = caption.substr(start, end == std::wstring::npos ? end : end - start);
-    if (!line.empty() && line.back() == L'\r') {
-      line.pop_back();
-    }
-    lines.push_back(std::move(line));
-    if (end == std::wstring::npos) {
-      return lines;
-    }
-    start = end + 1;
-  }
 }
 
 POINT pointFrom(LPARAM lParam) {
@@ -347,30 +331,26 @@ void Win32GlassButton::paint(HDC target) {
   if (!canvas.valid()) {
     return;
   }
-  const GlassLook look{rgbFrom(GetSysColor(COLOR_BTNFACE)),
-                       options_.backColor,
-                       options_.innerBorderColor,
-                       options_.outerBorderColor,
-                       options_.shineColor,
-                       options_.glowColor,
-                       options_.cornerRadius};
   GdiFlush();
-  paintGlassFace(canvas.pixels(), width, height, look, pressedLook_);
+  ui::paintGlassFace(canvas.pixels(), width, height,
+                     ui::glassLookFor(options_, rgbFrom(GetSysColor(COLOR_BTNFACE))), pressedLook_);
 
   HDC dc = canvas.dc();
   const HGDIOBJ previousFont = SelectObject(dc, font_.get());
   SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, IsWindowEnabled(handle()) ? GetSysColor(COLOR_WINDOWTEXT)
-                                             : colourRefFrom(options_.disabledCaptionColor));
+  SetTextColor(dc,
+               colourRefFrom(ui::glassCaptionColour(options_, IsWindowEnabled(handle()) != FALSE,
+                                                    rgbFrom(GetSysColor(COLOR_WINDOWTEXT)))));
   TEXTMETRICW metrics{};
   GetTextMetricsW(dc, &metrics);
-  const std::vector<std::wstring> lines = captionLines(windowText(handle()));
+  const std::vector<std::string> lines = ui::captionLines(toUtf8(windowText(handle())));
   const int lineHeight = metrics.tmHeight;
-  const int top = (height - lineHeight * static_cast<int>(lines.size())) / 2;
+  const int top = ui::centredLinesTop(height, lineHeight, static_cast<int>(lines.size()));
   for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::wstring text = toWide(lines[i]);
     RECT line{0, top + lineHeight * static_cast<int>(i), width,
               top + lineHeight * static_cast<int>(i + 1)};
-    DrawTextW(dc, lines[i].c_str(), static_cast<int>(lines[i].size()), &line,
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &line,
               DT_CENTER | DT_TOP | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
   }
   SelectObject(dc, previousFont);

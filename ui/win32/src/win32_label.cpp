@@ -1,3 +1,4 @@
+#include "hayamiru/ui/label_fit.h"
 #include "win32_controls.h"
 #include "win32_text.h"
 
@@ -34,14 +35,12 @@ void Win32Label::fitToText(const std::wstring& text) {
     return;
   }
   const SIZE size = measurer_.measure(text);
-  const ui::Rect current = bounds_;
-  // Right-justified, the right edge stays put and the text grows or shrinks to the left.
-  const int left = rightJustify_ ? current.right() - size.cx : current.left;
-  if (left != current.left || size.cx != current.width || size.cy != current.height) {
+  const ui::Rect fitted = ui::fittedLabelBounds(bounds_, size.cx, size.cy, rightJustify_);
+  if (fitted != bounds_) {
     // Without SWP_NOREDRAW the form repaints what the old, wider text covered.
-    SetWindowPos(handle(), nullptr, left, current.top, size.cx, size.cy,
+    SetWindowPos(handle(), nullptr, fitted.left, fitted.top, fitted.width, fitted.height,
                  SWP_NOZORDER | SWP_NOACTIVATE);
-    bounds_ = {left, current.top, size.cx, size.cy};
+    bounds_ = fitted;
   }
 }
 

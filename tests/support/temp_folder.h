@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-namespace hayamiru::testing {
+namespace hayamiru::tests {
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
 class TempFolder {
@@ -62,4 +62,4 @@ inline std::optional<std::string> readFile(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-}  // namespace hayamiru::testing
+}  // namespace hayamiru::tests

@@ -8,7 +8,7 @@
 #include "hayamiru/core/errors.h"
 #include "hayamiru/core/file_access.h"
 
-namespace hayamiru::testing {
+namespace hayamiru::tests {
 
 // Files held in memory. A failure set below stays in force, so that every further use meets
 // it again, as a locked or read-only file would.
@@ -48,4 +48,4 @@ class FakeFileAccess : public core::FileAccess {
   }
 };
 
-}  // namespace hayamiru::testing
+}  // namespace hayamiru::tests

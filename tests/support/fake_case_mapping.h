@@ -6,7 +6,7 @@
 #include "hayamiru/core/case_mapping.h"
 #include "hayamiru/core/utf8.h"
 
-namespace hayamiru::testing {
+namespace hayamiru::tests {
 
 // The letters of ASCII, Latin-1, basic Greek and Cyrillic and full-width Latin, mapped as the
 // system maps them; enough for the tests, not the whole of Unicode. It includes letters whose
@@ -76,4 +76,4 @@ class FakeCaseMapping : public core::CaseMapping {
   }
 };
 
-}  // namespace hayamiru::testing
+}  // namespace hayamiru::tests

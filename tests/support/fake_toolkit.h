@@ -1,9 +1,10 @@
 #pragma once
 
 // An in-memory back end of the window toolkit. It does what a real back end does with the
-// program's calls (texts, enabled and bold states, selections, topmost, hot keys, atoms,
-// the clipboard) and records the calls in order, so that tests can work the windows like a
-// person and check the exact sequence of effects.
+// program's calls (texts, enabled and bold states, selections, label sizes, placement, topmost,
+// hot keys, timers, atoms, the clipboard), as the toolkit contract suite holds every back end
+// to, and records the calls in order, so that tests can work the windows like a person and
+// check the exact sequence of effects. Time passes only when a test says so.
 
 #include <functional>
 #include <map>
@@ -14,25 +15,30 @@
 
 #include "hayamiru/core/errors.h"
 #include "hayamiru/ui/application.h"
+#include "hayamiru/ui/main_form.h"
+#include "support/call_log.h"
+#include "support/fake_clocks.h"
+#include "support/fake_regional_settings.h"
 
-namespace hayamiru::testing {
+namespace hayamiru::tests {
 
 class FakeApplication;
 
-// Every call that matters for ordering, as one readable line each.
-using CallLog = std::vector<std::string>;
-
+// Auto-size labels measure their text in a font in which every character is half the font's
+// height wide and a line is the font's height high.
 class FakeLabel : public ui::Label {
  public:
-  FakeLabel(const ui::LabelOptions& given, CallLog& log)
-      : options(given), text_(given.text), log_(log) {}
+  FakeLabel(const ui::LabelOptions& given, CallLog& log);
   std::string text() const override { return text_; }
   void setText(const std::string& text) override;
-  ui::Rect bounds() const override { return options.bounds; }
+  ui::Rect bounds() const override { return bounds_; }
   ui::LabelOptions options;
 
  private:
+  void fitToText();
+
   std::string text_;
+  ui::Rect bounds_;
   CallLog& log_;
 };
 
@@ -91,9 +97,10 @@ class FakeGlassButton : public ui::GlassButton {
   bool bold() const override { return bold_; }
   void setBold(bool bold) override { bold_ = bold; }
 
-  // A press and release of a mouse button over the button, as the real button reports it:
-  // nothing while disabled; the press first; a click only for the left button.
-  void press(ui::MouseButton button);
+  // A press of a mouse button on the button and its release, over the button or away from
+  // it, as the real button reports them: nothing while disabled; the press first; a click
+  // only for the left button released over it.
+  void press(ui::MouseButton button, bool releasedOver = true);
   void click() { press(ui::MouseButton::Left); }
   ui::GlassButtonOptions options;
 
@@ -113,11 +120,14 @@ class FakeTimer : public ui::Timer {
   void setEnabled(bool enabled) override;
   // One period has passed.
   void fire();
+  // One millisecond has passed: fires when that completes a period counted from enabling.
+  void tick();
   const int interval;
   bool failToEnable = false;
 
  private:
   bool enabled_ = false;
+  int sinceStart_ = 0;
   FakeApplication& app_;
   CallLog& log_;
 };
@@ -131,6 +141,9 @@ class FakeForm : public ui::Form {
         stayOnTop_(given.stayOnTop),
         app_(app),
         log_(log) {}
+  ~FakeForm() override;
+  FakeForm(const FakeForm&) = delete;
+  FakeForm& operator=(const FakeForm&) = delete;
 
   ui::Label& addLabel(const ui::LabelOptions& controlOptions) override;
   ui::Edit& addEdit(const ui::EditOptions& controlOptions) override;
@@ -175,26 +188,9 @@ class FakeForm : public ui::Form {
   int left_;
   bool stayOnTop_;
   bool visible_ = false;
+  bool shownBefore_ = false;
   FakeApplication& app_;
   CallLog& log_;
-};
-
-class FakeMonotonicClock : public core::MonotonicClock {
- public:
-  std::int64_t nowMilliseconds() override { return now; }
-  std::int64_t now = 5'000'000;
-};
-
-class FakeLocalClock : public core::LocalClock {
- public:
-  core::LocalDateTime now() override { return value; }
-  core::LocalDateTime value{2024, 4, 5, 21, 7, 12, 345};
-};
-
-class FakeRegionalSettings : public core::RegionalSettings {
- public:
-  core::Separators separators() const override { return value; }
-  core::Separators value;
 };
 
 // ASCII letters only; the full mapping is the platform's and is tested with it.
@@ -226,9 +222,16 @@ class FakeApplication : public ui::Application {
   std::uint16_t globalAddAtom(std::string_view name) override;
   void globalDeleteAtom(std::uint16_t atom) override;
 
-  // Every form this application made, in order of creation (owned by the program).
+  // Time passes on the monotonic clock, and every enabled timer fires once per full period.
+  void advance(std::int64_t milliseconds);
+  // The forms tell the application.
+  void formDestroyed(FakeForm& form);
+  FakeForm* mainForm() const;
+
+  // Every form this application made and not yet destroyed, in order of creation (owned by
+  // the program).
   std::vector<FakeForm*> forms;
-  FakeForm* mainForm = nullptr;
+  ui::MainFormChoice mainChoice;
   bool terminated = false;
 
   std::function<void()> whileRunning;
@@ -236,11 +239,13 @@ class FakeApplication : public ui::Application {
 
   std::vector<std::pair<std::string, std::string>> errorBoxes;
   CallLog log;
-  FakeMonotonicClock clock;
+  FakeMonotonicClock clock{5'000'000};
   FakeLocalClock localTime;
   FakeRegionalSettings regional;
   std::string exePath = "C:\\Tools\\Hayamiru.exe";
   ui::WorkArea area{0, 0, 1920, 1040};
+  // All displays together, which a centred window's caption stays on.
+  ui::Rect desktop{0, 0, 1920, 1080};
   std::string clipboard = "(previous content)";
   bool clipboardHeldByAnother = false;
   // Global atom table: name to (atom, reference count).
@@ -253,4 +258,4 @@ class FakeApplication : public ui::Application {
   AsciiCaseMapping caseMapping_;
 };
 
-}  // namespace hayamiru::testing
+}  // namespace hayamiru::tests

@@ -1,10 +1,10 @@
-#include "win32_glass_painter.h"
+#include "hayamiru/ui/glass_painter.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 
-namespace hayamiru::win32 {
+namespace hayamiru::ui {
 
 namespace {
 
@@ -14,7 +14,7 @@ struct Colour {
   double blue;
 };
 
-Colour fromRgb(ui::Rgb rgb) {
+Colour fromRgb(Rgb rgb) {
   return {double(rgb.red), double(rgb.green), double(rgb.blue)};
 }
 
@@ -51,6 +51,15 @@ constexpr double kShineAlphaAtTop = 0.7;
 constexpr double kGlowAlphaAtCentre = 0.9;
 
 }  // namespace
+
+GlassLook glassLookFor(const GlassButtonOptions& options, Rgb windowColour) {
+  return {windowColour,       options.backColor, options.innerBorderColor, options.outerBorderColor,
+          options.shineColor, options.glowColor, options.cornerRadius};
+}
+
+Rgb glassCaptionColour(const GlassButtonOptions& options, bool enabled, Rgb windowText) {
+  return enabled ? windowText : options.disabledCaptionColor;
+}
 
 void paintGlassFace(std::span<std::uint32_t> pixels, int width, int height, const GlassLook& look,
                     bool pressed) {
@@ -99,4 +108,4 @@ void paintGlassFace(std::span<std::uint32_t> pixels, int width, int height, cons
   }
 }
 
-}  // namespace hayamiru::win32
+}  // namespace hayamiru::ui

@@ -1,20 +1,20 @@
-#include "win32_glass_painter.h"
+#include "hayamiru/ui/glass_painter.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-namespace hayamiru::win32 {
+namespace hayamiru::ui {
 namespace {
 
 constexpr int kWidth = 50;
 constexpr int kHeight = 44;
-constexpr ui::Rgb kFace{240, 240, 240};
-constexpr ui::Rgb kWhite{255, 255, 255};
-constexpr ui::Rgb kBlack{0, 0, 0};
+constexpr Rgb kFace{240, 240, 240};
+constexpr Rgb kWhite{255, 255, 255};
+constexpr Rgb kBlack{0, 0, 0};
 
 GlassLook buttonLook() {
-  return {kFace, kWhite, kBlack, kWhite, kWhite, ui::Rgb{141, 189, 255}, 4};
+  return {kFace, kWhite, kBlack, kWhite, kWhite, Rgb{141, 189, 255}, 4};
 }
 
 std::vector<std::uint32_t> paint(bool pressed, GlassLook look = buttonLook()) {
@@ -23,11 +23,11 @@ std::vector<std::uint32_t> paint(bool pressed, GlassLook look = buttonLook()) {
   return pixels;
 }
 
-ui::Rgb at(const std::vector<std::uint32_t>& pixels, int x, int y) {
+Rgb at(const std::vector<std::uint32_t>& pixels, int x, int y) {
   return unpackPixel(pixels[static_cast<std::size_t>(y * kWidth + x)]);
 }
 
-int blueExcess(ui::Rgb colour) {
+int blueExcess(Rgb colour) {
   return int{colour.blue} - int{colour.red};
 }
 
@@ -43,7 +43,7 @@ struct ExactPixel {
   const char* what;
   int x;
   int y;
-  ui::Rgb expected;
+  Rgb expected;
 };
 
 class GlassPainterExactPixels : public testing::TestWithParam<ExactPixel> {};
@@ -71,14 +71,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(GlassPainter, CornerIsAntiAliased) {
   // Where the rounded edge cuts a pixel, it is a blend: neither the window colour nor white.
   const auto pixels = paint(false);
-  const ui::Rgb cut = at(pixels, 1, 1);
+  const Rgb cut = at(pixels, 1, 1);
   EXPECT_NE(cut, kFace);
   EXPECT_NE(cut, kWhite);
 }
 
 TEST(GlassPainter, BodyIsHalfWayBetweenWindowAndBackColour) {
   // Just below the middle neither shine nor glow reaches.
-  const ui::Rgb body = at(paint(false), kWidth / 2, kHeight / 2 + 2);
+  const Rgb body = at(paint(false), kWidth / 2, kHeight / 2 + 2);
   EXPECT_NEAR(body.red, (240 + 255) / 2.0, 1);
   EXPECT_NEAR(body.green, (240 + 255) / 2.0, 1);
   EXPECT_NEAR(body.blue, (240 + 255) / 2.0, 1);
@@ -120,4 +120,4 @@ TEST(GlassPainter, IgnoresTooSmallBuffers) {
 }
 
 }  // namespace
-}  // namespace hayamiru::win32
+}  // namespace hayamiru::ui

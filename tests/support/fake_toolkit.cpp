@@ -1,12 +1,41 @@
-#include "app/fake_toolkit.h"
+#include "support/fake_toolkit.h"
 
 #include <algorithm>
 
-namespace hayamiru::testing {
+#include "hayamiru/ui/label_fit.h"
+#include "hayamiru/ui/placement.h"
+#include "hayamiru/ui/selection.h"
+
+namespace hayamiru::tests {
+
+namespace {
+
+int characterCount(const std::string& text) {
+  // Every byte but the continuation bytes of UTF-8 starts a character.
+  return static_cast<int>(std::count_if(text.begin(), text.end(), [](char byte) {
+    return (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+  }));
+}
+
+}  // namespace
+
+FakeLabel::FakeLabel(const ui::LabelOptions& given, CallLog& log)
+    : options(given), text_(given.text), bounds_(given.bounds), log_(log) {
+  fitToText();
+}
 
 void FakeLabel::setText(const std::string& text) {
   text_ = text;
+  fitToText();
   log_.push_back("display " + text);
+}
+
+void FakeLabel::fitToText() {
+  if (options.autoSize) {
+    const int height = options.font.height;
+    bounds_ = ui::fittedLabelBounds(bounds_, characterCount(text_) * height / 2, height,
+                                    options.rightJustify);
+  }
 }
 
 void FakeComboBox::clear() {
@@ -15,7 +44,7 @@ void FakeComboBox::clear() {
 }
 
 void FakeComboBox::setItemIndex(int index) {
-  index_ = (index >= 0 && index < itemCount()) ? index : -1;
+  index_ = ui::selectionFor(index, itemCount());
 }
 
 void FakeComboBox::choose(int index) {
@@ -28,14 +57,14 @@ void FakeGlassButton::setEnabled(bool enabled) {
   log_.push_back(options.caption + (enabled ? " enabled" : " disabled"));
 }
 
-void FakeGlassButton::press(ui::MouseButton button) {
+void FakeGlassButton::press(ui::MouseButton button, bool releasedOver) {
   if (!enabled_) {
     return;
   }
   if (onMouseDown) {
     app_.invoke([&] { onMouseDown(button); });
   }
-  if (button == ui::MouseButton::Left && enabled_) {
+  if (button == ui::MouseButton::Left && enabled_ && releasedOver) {
     app_.invoke(onClick);
   }
 }
@@ -45,6 +74,7 @@ void FakeTimer::setEnabled(bool enabled) {
     throw core::Exception("タイマーを取得できません");
   }
   enabled_ = enabled;
+  sinceStart_ = 0;
   log_.push_back(enabled ? "timer on" : "timer off");
 }
 
@@ -52,6 +82,17 @@ void FakeTimer::fire() {
   if (enabled_) {
     app_.invoke(onTimer);
   }
+}
+
+void FakeTimer::tick() {
+  if (enabled_ && ++sinceStart_ >= interval) {
+    sinceStart_ = 0;
+    fire();
+  }
+}
+
+FakeForm::~FakeForm() {
+  app_.formDestroyed(*this);
 }
 
 ui::Label& FakeForm::addLabel(const ui::LabelOptions& controlOptions) {
@@ -84,6 +125,17 @@ void FakeForm::setStayOnTop(bool stayOnTop) {
 }
 
 void FakeForm::show() {
+  if (!shownBefore_ && options.placement == ui::FormPlacement::MainFormCenter) {
+    const FakeForm* main = app_.mainForm();
+    if (main != nullptr && main != this) {
+      const ui::Rect placed =
+          ui::centredPlacement({main->left(), main->top(), main->width(), main->height()}, width(),
+                               height(), app_.desktop);
+      left_ = placed.left;
+      top_ = placed.top;
+    }
+  }
+  shownBefore_ = true;
   visible_ = true;
   log_.push_back("show " + options.caption);
 }
@@ -109,7 +161,7 @@ bool FakeForm::requestClose() {
     return false;
   }
   hide();
-  if (this == app_.mainForm) {
+  if (app_.mainChoice.is(*this)) {
     app_.terminated = true;
   }
   return true;
@@ -149,11 +201,37 @@ std::unique_ptr<ui::Form> FakeApplication::createForm(const ui::FormOptions& opt
                                                       ui::Form* /*owner*/) {
   auto form = std::make_unique<FakeForm>(options, *this, log);
   forms.push_back(form.get());
+  mainChoice.formCreated(*form);
   return form;
 }
 
+void FakeApplication::formDestroyed(FakeForm& form) {
+  std::erase(forms, &form);
+  mainChoice.formDestroyed(form);
+}
+
+FakeForm* FakeApplication::mainForm() const {
+  return static_cast<FakeForm*>(mainChoice.get());
+}
+
+void FakeApplication::advance(std::int64_t milliseconds) {
+  for (std::int64_t passed = 0; passed < milliseconds; ++passed) {
+    ++clock.now;
+    // A handler may make or destroy forms and timers; the lists are taken afresh each time.
+    for (std::size_t f = 0; f < forms.size(); ++f) {
+      FakeForm* form = forms[f];
+      for (std::size_t t = 0; t < form->timers.size(); ++t) {
+        form->timers[t]->tick();
+        if (f >= forms.size() || forms[f] != form) {
+          break;
+        }
+      }
+    }
+  }
+}
+
 void FakeApplication::run(ui::Form& form) {
-  mainForm = &dynamic_cast<FakeForm&>(form);
+  mainChoice.runWith(form);
   form.show();
   if (whileRunning) {
     whileRunning();
@@ -207,4 +285,4 @@ void FakeApplication::globalDeleteAtom(std::uint16_t atom) {
   }
 }
 
-}  // namespace hayamiru::testing
+}  // namespace hayamiru::tests
