@@ -24,6 +24,7 @@
 #include "hayamiru/posix/case_mapping.h"
 #include "hayamiru/posix/file_access.h"
 #include "posix/child_process.h"
+#include "support/settings_documents.h"
 #include "support/temp_folder.h"
 
 namespace hayamiru::posix {
@@ -33,31 +34,10 @@ using core::TMemIniFile;
 using tests::ChildProcess;
 using tests::readFile;
 using tests::TempFolder;
+using namespace tests::settings_documents;
 using namespace std::chrono_literals;
 
 constexpr char kName[] = "Hayamiru_ユーザー設定.ini";
-
-// Every key of the file gets a new value at each save, and the two variants differ in length,
-// so that any mixture of an old and a new save, or a new one cut short, is a third content.
-void writeVariant(core::TCustomIniFile& ini, int variant) {
-  const std::string name = variant == 0 ? "計測班" : "名無しさんチーム, second team";
-  core::writeMainWindowSettings(ini, {100 + variant, -200 - variant}, name);
-  core::writeHotKeyChoice(ini, {variant, 10 + variant});
-  // Long lines rather than many: the time of a save goes to the file, not to finding keys.
-  const std::string filler(variant == 0 ? 2000 : 3000, variant == 0 ? 'a' : 'b');
-  for (int line = 0; line < 16; ++line) {
-    ini.WriteString("Notes", "Line" + std::to_string(line), std::to_string(line) + filler);
-  }
-}
-
-// The exact bytes a save of `variant` leaves, once the file holds these keys in this order.
-std::string savedVariant(int variant) {
-  PosixFileAccess files;
-  PosixCaseMapping caseMapping;
-  TMemIniFile ini("", files, caseMapping);
-  writeVariant(ini, variant);
-  return core::layoutIniBytes(ini.document());
-}
 
 std::set<std::string> namesBeside(const TempFolder& folder) {
   std::set<std::string> names = folder.names();
@@ -83,7 +63,8 @@ TEST_P(KilledSaver, LeavesTheOldOrTheNewDocumentAndAtMostOneTemporaryFile) {
   const bool fileBefore = GetParam().fileBefore;
   TempFolder folder;
   const std::string path = folder.path(kName);
-  const std::string variants[] = {savedVariant(0), savedVariant(1)};
+  const std::string variants[] = {savedVariant(0, PosixCaseMapping()),
+                                  savedVariant(1, PosixCaseMapping())};
   ASSERT_NE(variants[0].size(), variants[1].size());
   if (fileBefore) {
     PosixFileAccess().replaceAll(path, variants[0]);
@@ -175,28 +156,6 @@ INSTANTIATE_TEST_SUITE_P(InterruptedSaves, KilledSaver,
                          ::testing::Values(KillCase{"InLaterSaves", true},
                                            KillCase{"AroundTheFirstSave", false}),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
-
-// A save's document holds a count in [System] and a long text made from it in [Payloads]:
-// one save writes both, so a document in which they disagree mixes two saves.
-std::string payloadFor(const std::string& writer, const std::string& count) {
-  std::string payload;
-  while (payload.size() < 16 * 1024) {
-    payload += writer + "#" + count + ";";
-  }
-  return payload;
-}
-
-std::string inconsistency(const TMemIniFile& ini) {
-  for (const std::string writer : {"One", "Two"}) {
-    const std::string count = ini.ReadString("System", "Count" + writer, "");
-    const std::string payload = ini.ReadString("Payloads", writer, "");
-    if (count.empty() != payload.empty() ||
-        (!count.empty() && payload != payloadFor(writer, count))) {
-      return "the keys of " + writer + " come from different saves (count " + count + ")";
-    }
-  }
-  return "";
-}
 
 TEST(InterruptedSaves, TwoCopiesSavingAtOnceNeverCorruptTheFileAndOnlyMeetEachOthersLocks) {
   constexpr int kRounds = 100;

@@ -13,7 +13,6 @@
 #include <future>
 #include <iostream>
 #include <optional>
-#include <random>
 #include <string>
 
 #include "hayamiru/core/errors.h"
@@ -22,12 +21,16 @@
 #include "hayamiru/posix/case_mapping.h"
 #include "hayamiru/posix/file_access.h"
 #include "support/temp_folder.h"
+#include "support/unusual_files.h"
 
 namespace hayamiru::posix {
 namespace {
 
 using core::TMemIniFile;
+using tests::largeFile;
+using tests::randomBytes;
 using tests::TempFolder;
+using tests::utf16WithByteOrderMark;
 using tests::writeFile;
 using namespace std::chrono_literals;
 
@@ -45,45 +48,6 @@ constexpr auto kLoadBudget = 5s;
 constexpr std::size_t kLargeFileBytes = 20'000'000;
 constexpr auto kLoadBudget = 1s;
 #endif
-
-std::string utf16WithByteOrderMark(std::u16string_view text) {
-  std::string bytes = "\xFF\xFE";
-  for (const char16_t unit : text) {
-    bytes += static_cast<char>(unit & 0xFF);
-    bytes += static_cast<char>(unit >> 8);
-  }
-  return bytes;
-}
-
-std::string randomBytes(std::size_t size) {
-  std::mt19937 random(12345u);
-  std::string bytes(size, '\0');
-  for (char& byte : bytes) {
-    byte = static_cast<char>(random() & 0xFF);
-  }
-  bytes[size / 2] = '\xFF';  // never part of UTF-8, whatever the generator gives
-  return bytes;
-}
-
-// kLargeFileBytes of well-formed lines with distinct keys in `section`, then the program's own
-// keys in [System].
-std::string largeFile(const std::string& section) {
-  std::string bytes = "\xEF\xBB\xBF[" + section + "]\r\n";
-  bytes.reserve(kLargeFileBytes + 200);
-  std::string line = "Entry0000000=計測の記録 ------------------------------\r\n";
-  for (unsigned number = 0; bytes.size() < kLargeFileBytes; ++number) {
-    for (unsigned rest = number, digit = 11; digit >= 5; --digit, rest /= 10) {
-      line[digit] = static_cast<char>('0' + rest % 10);
-    }
-    bytes += line;
-  }
-  if (section != "System") {
-    bytes += "[System]\r\n";
-  }
-  return bytes +
-         "Form1Top=12\r\nForm1Left=34\r\nNAME=最後の行\r\nKey2AddNumber=1\r\n"
-         "Key2Number=5\r\n";
-}
 
 std::string contentOf(const std::string& path) {
   std::string bytes(std::filesystem::file_size(path), '\0');
@@ -220,12 +184,14 @@ INSTANTIATE_TEST_SUITE_P(
                       writeFile(path, std::string("[System]\r\nNAME=ok\r\n\0\xC3(", 22));
                     },
                     kEncodingError},
-        UnusualFile{"LargeWithItsBulkInAnotherSection",
-                    [](const std::string& path) { writeFile(path, largeFile("Archive")); },
-                    kLastLines},
-        UnusualFile{"LargeWithItsBulkInSystem",
-                    [](const std::string& path) { writeFile(path, largeFile("System")); },
-                    kLastLines},
+        UnusualFile{
+            "LargeWithItsBulkInAnotherSection",
+            [](const std::string& path) { writeFile(path, largeFile("Archive", kLargeFileBytes)); },
+            kLastLines},
+        UnusualFile{
+            "LargeWithItsBulkInSystem",
+            [](const std::string& path) { writeFile(path, largeFile("System", kLargeFileBytes)); },
+            kLastLines},
         UnusualFile{"FifoWithNoWriter",
                     [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); },
                     kNoSettings},

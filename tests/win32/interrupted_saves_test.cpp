@@ -13,7 +13,8 @@
 #include <vector>
 
 #include "hayamiru/core/errors.h"
-#include "settings_documents.h"
+#include "support/settings_documents.h"
+#include "win32_case_mapping.h"
 #include "win32_test_support.h"
 #include "win32_text.h"
 
@@ -23,7 +24,7 @@ namespace {
 using core::TMemIniFile;
 using testing_support::readFile;
 using testing_support::TemporaryFolder;
-using namespace settings_documents;
+using namespace tests::settings_documents;
 using namespace std::chrono_literals;
 
 const std::wstring kSettingsWideName = L"Hayamiru.exe_ユーザー設定.ini";
@@ -132,7 +133,8 @@ TEST_P(KilledSaver, LeavesTheOldOrTheNewDocumentAndAtMostOneTemporaryFile) {
   TemporaryFolder folder;
   const std::wstring widePath = folder.widePath(kSettingsWideName);
   const std::string path = toUtf8(widePath);
-  const std::string variants[] = {savedVariant(0), savedVariant(1)};
+  const std::string variants[] = {savedVariant(0, Win32CaseMapping()),
+                                  savedVariant(1, Win32CaseMapping())};
   ASSERT_NE(variants[0].size(), variants[1].size());
   const auto temporaryFiles = [&] {
     std::set<std::wstring> names;

@@ -2,7 +2,7 @@
 // for the tests that kill it in the middle or let two of it compete:
 //
 //   win32_settings_writer alternate FILE EVENT
-//       saves the two variants of settings_documents.h in turn, for ever; sets the named
+//       saves the two variants of support/settings_documents.h in turn, for ever; sets the named
 //       event after the first save. Exit code 2: an error.
 //   win32_settings_writer compete FILE NAME ROUNDS EVENT REPORT
 //       waits for the named event, then ROUNDS times opens the file, checks it, writes its own
@@ -15,14 +15,14 @@
 #include <typeinfo>
 
 #include "hayamiru/core/errors.h"
-#include "settings_documents.h"
+#include "support/settings_documents.h"
 #include "win32_text.h"
 
 namespace hayamiru::win32 {
 namespace {
 
 using core::TMemIniFile;
-using namespace settings_documents;
+using namespace tests::settings_documents;
 
 int alternate(const std::string& path, const std::wstring& eventName) {
   HANDLE underWay = OpenEventW(EVENT_MODIFY_STATE, FALSE, eventName.c_str());

@@ -9,12 +9,12 @@
 #include <future>
 #include <iostream>
 #include <optional>
-#include <random>
 #include <string>
 
 #include "hayamiru/core/errors.h"
 #include "hayamiru/core/mem_ini_file.h"
 #include "hayamiru/core/user_settings.h"
+#include "support/unusual_files.h"
 #include "win32_case_mapping.h"
 #include "win32_file_access.h"
 #include "win32_test_support.h"
@@ -27,6 +27,9 @@ using core::TMemIniFile;
 using testing_support::readFile;
 using testing_support::TemporaryFolder;
 using testing_support::writeFile;
+using tests::largeFile;
+using tests::randomBytes;
+using tests::utf16WithByteOrderMark;
 using namespace std::chrono_literals;
 
 constexpr char kEncodingMessage[] =
@@ -43,45 +46,6 @@ constexpr auto kLoadBudget = 1s;
 constexpr std::size_t kLargeFileBytes = 10'000'000;
 constexpr auto kLoadBudget = 5s;
 #endif
-
-std::string utf16WithByteOrderMark(std::u16string_view text) {
-  std::string bytes = "\xFF\xFE";
-  for (const char16_t unit : text) {
-    bytes += static_cast<char>(unit & 0xFF);
-    bytes += static_cast<char>(unit >> 8);
-  }
-  return bytes;
-}
-
-std::string randomBytes(std::size_t size) {
-  std::mt19937 random(12345u);
-  std::string bytes(size, '\0');
-  for (char& byte : bytes) {
-    byte = static_cast<char>(random() & 0xFF);
-  }
-  bytes[size / 2] = '\xFF';  // never part of UTF-8, whatever the generator gives
-  return bytes;
-}
-
-// kLargeFileBytes of well-formed lines with distinct keys in `section`, then the program's own
-// keys in [System].
-std::string largeFile(const std::string& section) {
-  std::string bytes = "\xEF\xBB\xBF[" + section + "]\r\n";
-  bytes.reserve(kLargeFileBytes + 200);
-  std::string line = "Entry0000000=計測の記録 ------------------------------\r\n";
-  for (unsigned number = 0; bytes.size() < kLargeFileBytes; ++number) {
-    for (unsigned rest = number, digit = 11; digit >= 5; --digit, rest /= 10) {
-      line[digit] = static_cast<char>('0' + rest % 10);
-    }
-    bytes += line;
-  }
-  if (section != "System") {
-    bytes += "[System]\r\n";
-  }
-  return bytes +
-         "Form1Top=12\r\nForm1Left=34\r\nNAME=最後の行\r\nKey2AddNumber=1\r\n"
-         "Key2Number=5\r\n";
-}
 
 struct Expected {
   bool encodingError;
@@ -209,11 +173,14 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     kEncodingError},
         UnusualFile{"LargeWithItsBulkInAnotherSection",
-                    [](const std::wstring& path) { writeFile(path, largeFile("Archive")); },
+                    [](const std::wstring& path) {
+                      writeFile(path, largeFile("Archive", kLargeFileBytes));
+                    },
                     kLastLines},
-        UnusualFile{"LargeWithItsBulkInSystem",
-                    [](const std::wstring& path) { writeFile(path, largeFile("System")); },
-                    kLastLines}),
+        UnusualFile{
+            "LargeWithItsBulkInSystem",
+            [](const std::wstring& path) { writeFile(path, largeFile("System", kLargeFileBytes)); },
+            kLastLines}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "win32_test_support.h"
 
 #include <thread>
+#include <utility>
 
 #include "win32_text.h"
 

@@ -35,6 +35,9 @@ class Win32ToolkitDriver final : public ToolkitDriver {
 
   ~Win32ToolkitDriver() override {
     current_ = nullptr;
+    if (modalTimer_ != 0) {
+      KillTimer(nullptr, modalTimer_);
+    }
     moveMouseTo({1, 1});
     // A quit request of a main window closed outside the loop must not end the next test's.
     MSG message;

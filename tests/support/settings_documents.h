@@ -1,6 +1,7 @@
 #pragma once
 
-// The documents that the settings-writer helper saves and its tests check, shared by both.
+// The documents that the tests of interrupted and competing saves write over and over and
+// then check, on either platform's real file access.
 
 #include <string>
 
@@ -8,10 +9,9 @@
 #include "hayamiru/core/ini_document.h"
 #include "hayamiru/core/mem_ini_file.h"
 #include "hayamiru/core/user_settings.h"
-#include "win32_case_mapping.h"
-#include "win32_file_access.h"
+#include "support/fake_file_access.h"
 
-namespace hayamiru::win32::settings_documents {
+namespace hayamiru::tests::settings_documents {
 
 // Every key of the file gets a new value at each save, and the two variants differ in length,
 // so that any mixture of an old and a new save, or a new one cut short, is a third content.
@@ -27,9 +27,8 @@ inline void writeVariant(core::TCustomIniFile& ini, int variant) {
 }
 
 // The exact bytes a save of `variant` leaves, once the file holds these keys in this order.
-inline std::string savedVariant(int variant) {
-  Win32FileAccess files;
-  Win32CaseMapping caseMapping;
+inline std::string savedVariant(int variant, const core::CaseMapping& caseMapping) {
+  FakeFileAccess files;
   core::TMemIniFile ini("", files, caseMapping);
   writeVariant(ini, variant);
   return core::layoutIniBytes(ini.document());
@@ -57,4 +56,4 @@ inline std::string inconsistency(const core::TCustomIniFile& ini) {
   return "";
 }
 
-}  // namespace hayamiru::win32::settings_documents
+}  // namespace hayamiru::tests::settings_documents
