@@ -2,6 +2,7 @@
 // input through the window system's path, and the hot-key mechanism played by the test (the
 // real X11 and portal mechanisms have suites of their own).
 
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
@@ -44,8 +45,10 @@ class QtToolkitDriver final : public ToolkitDriver {
     QWidget* window = dynamic_cast<qt::QtForm&>(form).window();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
     if (QGuiApplication::platformName() == QStringLiteral("xcb")) {
-      // The window manager frames the window a moment after it shows, and may move it.
-      QTest::qWaitFor([window] { return window->frameGeometry() != window->geometry(); }, 2000);
+      // The window manager frames the window a moment after it shows, and may move it; one
+      // that draws no frame is not waited for longer.
+      static_cast<void>(QTest::qWaitFor(
+          [window] { return window->frameGeometry() != window->geometry(); }, 2000));
       QTest::qWait(100);
     }
   }
