@@ -110,8 +110,8 @@ class Win32ToolkitDriver final : public ToolkitDriver {
         return;
       }
       KillTimer(nullptr, id);
-      const auto action = std::move(self->modalAction_);
-      action();
+      const std::function<void()> pending = std::move(self->modalAction_);
+      pending();
     });
   }
 
