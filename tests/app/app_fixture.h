@@ -8,13 +8,13 @@
 
 #include "hayamiru_unit1.h"
 #include "support/fake_file_access.h"
+#include "support/settings_files.h"
 #include "support/fake_toolkit.h"
 #include "unit4.h"
 
 namespace hayamiru::tests {
 
 inline constexpr char kSettingsPath[] = "C:\\Tools\\Hayamiru.exe_ユーザー設定.ini";
-inline constexpr char kBom[] = "\xEF\xBB\xBF";
 
 // The two windows made the way start-up makes them, on the in-memory toolkit, with the
 // settings file in memory.

@@ -27,8 +27,7 @@ TEST_F(HotKeyDialog, ListsInstructionAndStoredChoiceAtCreation) {
 }
 
 TEST_F(HotKeyDialog, ChangeSavesBothIndexesAndHandsThemToTheMainWindow) {
-  writeSettings(std::string(kBom) +
-                "[System]\r\nForm1Top=477\r\nForm1Left=799\r\nNAME=名無しさんチーム\r\n\r\n");
+  writeSettings(afterFirstRun());
   createWindows();
 
   modifierList().choose(2);

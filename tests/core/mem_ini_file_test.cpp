@@ -9,6 +9,7 @@
 #include "hayamiru/core/errors.h"
 #include "support/fake_case_mapping.h"
 #include "support/fake_file_access.h"
+#include "support/settings_files.h"
 
 namespace hayamiru::core {
 namespace {
@@ -16,7 +17,7 @@ namespace {
 using namespace std::string_literals;
 
 constexpr char kPath[] = "C:\\Tools\\Hayamiru.exe_ユーザー設定.ini";
-constexpr std::string_view kBom = "\xEF\xBB\xBF";
+using tests::kBom;
 
 class MemIniFileTest : public ::testing::Test {
  protected:

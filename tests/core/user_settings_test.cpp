@@ -7,6 +7,7 @@
 #include "hayamiru/core/mem_ini_file.h"
 #include "support/fake_case_mapping.h"
 #include "support/fake_file_access.h"
+#include "support/settings_files.h"
 
 namespace hayamiru::core {
 namespace {
@@ -98,9 +99,7 @@ TEST_F(UserSettingsFile, FirstRunThenTheDialogGivesTheKnownFile) {
   const MainWindowSettings first =
       mainWindowLoad();  // position from centredDefaultPosition(1920, 1040, 322, 85)
   mainWindowSave(first.position, first.teamName);
-  const std::string afterFirstRun =
-      "\xEF\xBB\xBF[System]\r\nForm1Top=477\r\nForm1Left=799\r\nNAME=名無しさんチーム\r\n\r\n";
-  EXPECT_EQ(file(), afterFirstRun);
+  EXPECT_EQ(file(), tests::afterFirstRun());
 
   dialogSave({2, 0});  // "Ctl" in the modifier list
   dialogSave({2, 3});  // then "F2" in the key list

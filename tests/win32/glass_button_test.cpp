@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "hayamiru/win32/win32_application.h"
-#include "win32_glass_painter.h"
 #include "win32_test_support.h"
 #include "win32_text.h"
 

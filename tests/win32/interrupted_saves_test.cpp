@@ -15,6 +15,7 @@
 #include "hayamiru/core/errors.h"
 #include "support/settings_documents.h"
 #include "win32_case_mapping.h"
+#include "win32_file_access.h"
 #include "win32_test_support.h"
 #include "win32_text.h"
 

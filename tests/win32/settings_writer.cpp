@@ -16,6 +16,8 @@
 
 #include "hayamiru/core/errors.h"
 #include "support/settings_documents.h"
+#include "win32_case_mapping.h"
+#include "win32_file_access.h"
 #include "win32_text.h"
 
 namespace hayamiru::win32 {
