@@ -161,13 +161,17 @@ TEST_F(Forms, RunShowsTheMainWindowAndEndsWhenItCloses) {
     }
   };
   int ticks = 0;
+  int asked = 0;
   timer.onTimer = [&] {
     // Stopped meanwhile: the error display runs events, and the next tick must not come
     // from inside it.
     timer.setEnabled(false);
     visibleWhileRunning = main->visible();
-    // The first close fails and is abandoned; the loop goes on until the second.
-    if (++ticks <= 2) {
+    ++ticks;
+    // The first close fails and is abandoned; the second is asked for once its error has
+    // been shown, and the loop goes on until then.
+    if (asked == 0 || (asked == 1 && closes == 1 && !driver->errorTexts().empty())) {
+      ++asked;
       driver->askToClose(*main);
     }
     timer.setEnabled(true);
@@ -176,6 +180,7 @@ TEST_F(Forms, RunShowsTheMainWindowAndEndsWhenItCloses) {
   app().run(*main);
   EXPECT_TRUE(visibleWhileRunning);
   EXPECT_EQ(closes, 2);
+  EXPECT_EQ(asked, 2);
   EXPECT_GE(ticks, 2);
   EXPECT_EQ(driver->errorTexts(), std::vector<std::string>{"書き込めません."});
 }
