@@ -8,8 +8,8 @@
 
 #include "hayamiru_unit1.h"
 #include "support/fake_file_access.h"
-#include "support/settings_files.h"
 #include "support/fake_toolkit.h"
+#include "support/settings_files.h"
 #include "unit4.h"
 
 namespace hayamiru::tests {

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "contract/contract_fixture.h"
@@ -80,6 +82,10 @@ struct Centring {
   int mainLeft;
   int mainTop;
 };
+
+void PrintTo(const Centring& c, std::ostream* out) {
+  *out << c.what;
+}
 
 class DialogPlacement : public ToolkitContract, public ::testing::WithParamInterface<Centring> {};
 
