@@ -79,8 +79,7 @@ void TForm4::FormCreate() {
   fill(cb_KeyAdd2, core::kModifierTable);
   fill(cb_Key2, core::kKeyTable);
   {
-    const core::TMemIniFile ini(core::userSettingsPath(app_.executablePath()), app_.fileAccess(),
-                                app_.caseMapping());
+    const core::TMemIniFile ini(app_.settingsFilePath(), app_.fileAccess(), app_.caseMapping());
     const core::HotKeyChoice stored = core::readHotKeyChoice(ini);
     cb_KeyAdd2.setItemIndex(
         core::selectionForStoredIndex(stored.modifierIndex, cb_KeyAdd2.itemCount()));
@@ -93,8 +92,7 @@ void TForm4::FormCreate() {
 void TForm4::cb_KeyAdd2Change() {
   const core::HotKeyChoice choice{cb_KeyAdd2.itemIndex(), cb_Key2.itemIndex()};
   {
-    core::TMemIniFile ini(core::userSettingsPath(app_.executablePath()), app_.fileAccess(),
-                          app_.caseMapping());
+    core::TMemIniFile ini(app_.settingsFilePath(), app_.fileAccess(), app_.caseMapping());
     core::writeHotKeyChoice(ini, choice);
     ini.UpdateFile();
   }
