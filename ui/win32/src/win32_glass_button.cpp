@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "hayamiru/core/errors.h"
 #include "hayamiru/ui/caption_lines.h"
 #include "hayamiru/ui/glass_painter.h"
 #include "win32_application_impl.h"
@@ -102,7 +103,7 @@ Win32GlassButton::Win32GlassButton(ControlHost& host, const ui::GlassButtonOptio
                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr),
                   this);
   if (handle() == nullptr) {
-    throw std::runtime_error("cannot create a button window: " + systemErrorText(GetLastError()));
+    throw core::EWindowCreateError(systemErrorText(GetLastError()));
   }
   if (!options.hint.empty()) {
     host.tooltip().addHint(handle(), toWide(options.hint));
