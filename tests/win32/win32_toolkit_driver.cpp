@@ -55,7 +55,24 @@ class Win32ToolkitDriver final : public ToolkitDriver {
     return pumpUntil(done, timeout);
   }
 
-  void waitUntilShown(ui::Form&) override { pass(std::chrono::milliseconds(20)); }
+  // Under Wine the window manager frames and places a window a moment after it shows, and
+  // the window's rectangle passes through other values meanwhile: it must have held still a
+  // while.
+  void waitUntilShown(ui::Form& form) override {
+    HWND window = handleOf(form);
+    RECT last{};
+    GetWindowRect(window, &last);
+    int stillFor = 0;
+    pumpUntil(
+        [&] {
+          RECT now{};
+          GetWindowRect(window, &now);
+          stillFor = EqualRect(&now, &last) ? stillFor + 1 : 0;
+          last = now;
+          return IsWindowVisible(window) && stillFor >= 20;
+        },
+        std::chrono::seconds(2));
+  }
 
   void pressAndRelease(ui::GlassButton& button, ui::MouseButton which,
                        bool releaseOutside) override {
