@@ -5,9 +5,8 @@
 #include <windows.h>
 
 #include <string>
-#include <string_view>
 
-#include "hayamiru/core/hotkey_dialog_text.h"
+#include "hayamiru/core/hotkey_tables.h"
 #include "hayamiru/win32/win32_application.h"
 #include "layout.h"
 
@@ -43,11 +42,11 @@ int runGallery(bool openDialog) {
   auto& modifiers = dialog->addComboBox(layout::modifierList());
   auto& keys = dialog->addComboBox(layout::keyList());
   auto& memo = dialog->addMemo(layout::instructions());
-  for (const std::string_view item : core::kModifierItems) {
-    modifiers.addItem(std::string(item));
+  for (const auto& row : core::kModifierTable) {
+    modifiers.addItem(std::string(row.caption));
   }
-  for (const std::string_view item : core::kKeyItems) {
-    keys.addItem(std::string(item));
+  for (const auto& row : core::kKeyTable) {
+    keys.addItem(std::string(row.caption));
   }
   modifiers.setItemIndex(0);
   keys.setItemIndex(0);
