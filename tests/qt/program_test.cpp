@@ -11,12 +11,19 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
+
+#include <QFileInfo>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 
 #include "backend_fixture.h"
 #include "hayamiru/core/hotkey_tables.h"
 #include "program_support.h"
 #include "qt_hotkey_instructions.h"
+#include "support/failing_creation_application.h"
 
 namespace hayamiru::testing {
 namespace {
@@ -136,6 +143,10 @@ TEST_F(Program, RightPressOpensTheDialogWhoseChoiceTakesEffectWhenItCloses) {
           QString::fromStdString(qt::hotKeyInstructionTextFor(qt::HotKeyMechanism::X11))
               .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
       EXPECT_EQ(instructions, linuxText + u'\n');
+      const auto* memo = dialog->findChild<QPlainTextEdit*>();
+      EXPECT_EQ(memo->verticalScrollBar()->value(), 0);
+      EXPECT_EQ(memo->cursorForPosition(QPoint(4, 4)).blockNumber(), 0)
+          << "the instruction text does not open at its first line";
 
       // Chosen with the keyboard: every step is saved at once, nothing is registered yet.
       modifiers->setFocus();
@@ -206,6 +217,55 @@ TEST_F(Program, CloseThatCannotWriteIsReportedAndTheWindowStaysUntilItCan) {
   EXPECT_EQ(code, 0);
   EXPECT_TRUE(settingsBytes().contains("NAME=名無しさんチーム"));
 }
+
+TEST_F(Program, WindowThatCannotBeMadeShowsTheRunTimeErrorBoxAndGivesExitCodeOne) {
+  FailingCreationApplication failing(app, 2);  // the dialog
+  const Watchdog watchdog(30000);
+  EXPECT_EQ(runHayamiru(failing), 1);
+  ASSERT_EQ(errors.shown.size(), 1u);
+  EXPECT_EQ(errors.shown[0].title, "アプリケーションエラー");
+  const std::string module =
+      QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString();
+  EXPECT_EQ(errors.shown[0].text, "モジュール " + module +
+                                      " のダイアログの作成中に例外 runtime_error が発生しました。"
+                                      "\n\nウィンドウを作成できません.");
+  EXPECT_EQ(errors.shown[0].icon, QMessageBox::Critical);
+  EXPECT_EQ(errors.shown[0].buttonCount, 1);
+  const QWidget* main = topLevelTitled(QStringLiteral("ハヤミル 1.40"));
+  EXPECT_TRUE(main == nullptr || !main->isVisible());
+}
+
+// The session manager's last word (Qt makes it a quit request) and SIGTERM end the program
+// the same way: the shutdown runs, nothing is saved, and the process ends with exit code 0.
+class ProgramSessionEnd : public Program, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ProgramSessionEnd, ShutsDownWithoutSavingAndExitsWithZero) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::string how = GetParam();
+  const QByteArray stored("[System]\r\nKey2Number=6\r\n");
+  const auto session = [&] {
+    writeSettings(stored);
+    runProgram([&] {
+      const auto shutDown = app.onEndSession;
+      app.onEndSession = [&, shutDown] {
+        shutDown();
+        std::fprintf(stderr, "held %zu, file %s\n", hotKeys->held.size(),
+                     settingsBytes() == stored ? "unchanged" : "changed");
+      };
+      nameBox()->setText(QStringLiteral("チームB"));
+      if (how == "SIGTERM") {
+        ::raise(SIGTERM);
+      } else {
+        QEvent quit(QEvent::Quit);
+        QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
+      }
+    });
+    std::exit(5);  // the run came back: the session's end did not end the process
+  };
+  EXPECT_EXIT(session(), ::testing::ExitedWithCode(0), "held 0, file unchanged");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ProgramSessionEnd, ::testing::Values("SIGTERM", "SessionManager"));
 
 }  // namespace
 }  // namespace hayamiru::testing

@@ -43,4 +43,25 @@ void Application::showException(const std::exception_ptr& error) {
   }
 }
 
+void Application::showRunTimeError(const std::exception_ptr& error, std::string_view place) {
+  std::string message;
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    message = e.what();
+  } catch (...) {
+  }
+  try {
+    showRunTimeErrorBox(
+        runTimeErrorText(errorKindName(error), moduleName(executablePath()), place, message));
+  } catch (...) {
+    // The process ends with its exit code whether or not the box could be shown.
+  }
+}
+
+void Application::endSession() {
+  invoke(onEndSession);
+  exitProcess(0);
+}
+
 }  // namespace hayamiru::ui

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
+#include <cstdio>
 #include <cstdlib>
 
 #include "hayamiru/qt/qt_application.h"
@@ -30,7 +31,8 @@ QtApplication::QtApplication(int& argc, char** argv, std::unique_ptr<GlobalHotKe
     : ownApplication_(applicationUnlessThere(argc, argv)),
       hotKeys_(hotKeys ? std::move(hotKeys) : createGlobalHotKeys()),
       settingsFolder_(settingsFolderFor(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"))),
-      executableFileName_(toUtf8(QFileInfo(QCoreApplication::applicationFilePath()).fileName())) {
+      executableFileName_(toUtf8(QFileInfo(QCoreApplication::applicationFilePath()).fileName())),
+      sessionEnd_([this] { endSession(); }) {
   // The program ends when its main window closes, not when its last window does: a dialog
   // closing while the main window is minimised must not end it.
   QGuiApplication::setQuitOnLastWindowClosed(false);
@@ -75,6 +77,21 @@ void QtApplication::showErrorBox(const std::string& title, const std::string& te
   }
   QMessageBox box(QMessageBox::Critical, toQString(title), toQString(text), QMessageBox::Ok, owner);
   box.exec();
+}
+
+void QtApplication::showRunTimeErrorBox(const std::string& text) {
+  QMessageBox box(QMessageBox::Critical, QStringLiteral("アプリケーションエラー"), toQString(text),
+                  QMessageBox::Ok);
+  box.setWindowModality(Qt::ApplicationModal);
+  box.exec();
+}
+
+void QtApplication::exitProcess(int exitCode) {
+  // At once, as the system ends a program: no destructors of Qt's own or of the program's run
+  // after the shutdown the program has already done. What the X server was told has gone out
+  // with each release.
+  std::fflush(nullptr);
+  std::_Exit(exitCode);
 }
 
 std::string QtApplication::executablePath() const {

@@ -235,6 +235,12 @@ void Win32Form::showWith(int showCommand) {
     shownBefore_ = true;
     placeForFirstShowing();
   }
+  if (!stayOnTop_ && (GetWindowLongPtrW(handle_, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0) {
+    // A window owned by a topmost one is made topmost with it (and Wine hands the state on to
+    // owned windows when the owner's changes); this one was not asked to be.
+    SetWindowPos(handle_, HWND_NOTOPMOST, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+  }
   ShowWindow(handle_, showCommand);
 }
 
@@ -259,7 +265,28 @@ void Win32Form::placeForFirstShowing() {
 }
 
 void Win32Form::registerHotKey(std::int32_t id, unsigned modifiers, unsigned virtualKey) {
-  RegisterHotKey(handle_, id, modifiers, virtualKey);
+  // A held key counts once: the keyboard's repeats are not hot-key presses.
+  RegisterHotKey(handle_, id, modifiers | MOD_NOREPEAT, virtualKey);
+}
+
+bool Win32Form::hotKeyStillHeld(UINT virtualKey) {
+  // Wine takes MOD_NOREPEAT and ignores it, sending a message for every repeat of a held key;
+  // so a key counts again only once it has been seen up since the message it last gave.
+  if (virtualKey != 0 && virtualKey == heldHotKey_) {
+    return true;
+  }
+  heldHotKey_ = virtualKey;
+  SetTimer(handle_, kHeldHotKeyTimer, kHeldHotKeyPollMs, nullptr);
+  return false;
+}
+
+void Win32Form::pollHeldHotKey() {
+  // Read from the system's view of the keyboard, as the key goes up in whichever program has
+  // the focus.
+  if (heldHotKey_ == 0 || (GetAsyncKeyState(static_cast<int>(heldHotKey_)) & 0x8000) == 0) {
+    heldHotKey_ = 0;
+    KillTimer(handle_, kHeldHotKeyTimer);
+  }
 }
 
 void Win32Form::unregisterHotKey(std::int32_t id) {
@@ -354,6 +381,10 @@ LRESULT Win32Form::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       break;
     case WM_TIMER:
+      if (wParam == kHeldHotKeyTimer) {
+        pollHeldHotKey();
+        return 0;
+      }
       for (const auto& timer : timers_) {
         if (timer->id() == wParam) {
           timer->elapse();
@@ -362,6 +393,9 @@ LRESULT Win32Form::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       break;
     case WM_HOTKEY:
+      if (hotKeyStillHeld(HIWORD(lParam))) {
+        return 0;
+      }
       application_.invoke([this, wParam] {
         if (onHotKey) {
           onHotKey(static_cast<std::int64_t>(wParam));
@@ -388,6 +422,8 @@ LRESULT Win32Form::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       application_.settingsChanged();
       break;
     case WM_ENDSESSION:
+      // The system may end the process as soon as this message has been answered, so the
+      // shutdown runs here, and the process ends before any answer.
       if (wParam) {
         application_.endSession();
       }

@@ -67,6 +67,14 @@ class Win32Form final : public ui::Form, public ControlHost {
   // The outer rectangle, or for a minimised window the one it is restored to.
   RECT outerRect() const;
   void moveTo(int left, int top);
+  // Whether a hot-key message for `virtualKey` is a repeat of a key held down since its last
+  // one; if not, the key is watched until it goes up.
+  bool hotKeyStillHeld(UINT virtualKey);
+  void pollHeldHotKey();
+
+  // Far from the identifiers of the form's own timers, which count up from 1.
+  static constexpr UINT_PTR kHeldHotKeyTimer = 0x484B;
+  static constexpr UINT kHeldHotKeyPollMs = 10;
 
   template <class Control, class Options>
   Control& adopt(const Options& options) {
@@ -84,6 +92,7 @@ class Win32Form final : public ui::Form, public ControlHost {
   bool shownBefore_ = false;
   bool modal_ = false;
   HWND lastFocus_ = nullptr;
+  UINT heldHotKey_ = 0;  // the key of the last hot-key message while it stays down
   int nextControlId_ = 100;
   UINT_PTR nextTimerId_ = 1;
   std::vector<std::unique_ptr<ChildWindow>> children_;
