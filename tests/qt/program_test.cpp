@@ -231,8 +231,8 @@ TEST_F(Program, WindowThatCannotBeMadeShowsTheRunTimeErrorBoxAndGivesExitCodeOne
                                       "\n\nウィンドウを作成できません.");
   EXPECT_EQ(errors.shown[0].icon, QMessageBox::Critical);
   EXPECT_EQ(errors.shown[0].buttonCount, 1);
-  const QWidget* main = topLevelTitled(QStringLiteral("ハヤミル 1.40"));
-  EXPECT_TRUE(main == nullptr || !main->isVisible());
+  const QWidget* mainWindow = topLevelTitled(QStringLiteral("ハヤミル 1.40"));
+  EXPECT_TRUE(mainWindow == nullptr || !mainWindow->isVisible());
 }
 
 // The session manager's last word (Qt makes it a quit request) and SIGTERM end the program

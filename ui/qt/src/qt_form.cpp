@@ -51,6 +51,9 @@ QtForm::QtForm(QtApplication& application, const ui::FormOptions& options, QtFor
       window_(
           new FormWindow(*this, owner != nullptr ? owner->window() : nullptr, flagsFor(options))) {
   window_->setWindowTitle(toQString(options.caption));
+  // A stopwatch that stays on top is seldom the active window; its hints show all the same,
+  // as on Windows.
+  window_->setAttribute(Qt::WA_AlwaysShowToolTips);
   window_->setFont(toQFont(options.font));
   window_->setFixedSize(options.clientWidth, options.clientHeight);
   window_->move(options.left, options.top);
