@@ -7,6 +7,7 @@
 
 #include "hayamiru/ui/form.h"
 #include "win32_controls.h"
+#include "win32_key_hold_watch.h"
 
 namespace hayamiru::win32 {
 
@@ -67,14 +68,7 @@ class Win32Form final : public ui::Form, public ControlHost {
   // The outer rectangle, or for a minimised window the one it is restored to.
   RECT outerRect() const;
   void moveTo(int left, int top);
-  // Whether a hot-key message for `virtualKey` is a repeat of a key held down since its last
-  // one; if not, the key is watched until it goes up.
-  bool hotKeyStillHeld(UINT virtualKey);
-  void pollHeldHotKey();
-
-  // Far from the identifiers of the form's own timers, which count up from 1.
-  static constexpr UINT_PTR kHeldHotKeyTimer = 0x484B;
-  static constexpr UINT kHeldHotKeyPollMs = 10;
+  static void setTopmost(HWND window, bool topmost);
 
   template <class Control, class Options>
   Control& adopt(const Options& options) {
@@ -92,12 +86,12 @@ class Win32Form final : public ui::Form, public ControlHost {
   bool shownBefore_ = false;
   bool modal_ = false;
   HWND lastFocus_ = nullptr;
-  UINT heldHotKey_ = 0;  // the key of the last hot-key message while it stays down
   int nextControlId_ = 100;
   UINT_PTR nextTimerId_ = 1;
   std::vector<std::unique_ptr<ChildWindow>> children_;
   std::vector<std::unique_ptr<Win32Timer>> timers_;
   std::unique_ptr<Tooltip> tooltip_;
+  KeyHoldWatch keyHoldWatch_;  // of the hot key's key; one hot key per form in this program
 };
 
 }  // namespace hayamiru::win32
