@@ -41,7 +41,8 @@ std::vector<std::string> describeForm(const FakeForm& form) {
   for (const auto& l : form.labels) {
     const ui::LabelOptions& o2 = l->options;
     lines.push_back("label \"" + o2.text + "\" " + describe(o2.bounds) + "; " + describe(o2.font) +
-                    (o2.autoSize ? " auto-size" : "") + (o2.rightJustify ? " right" : ""));
+                    (o2.autoSize ? " auto-size" : "") + (o2.rightJustify ? " right" : "") +
+                    (o2.accessibleName.empty() ? "" : "; read as " + o2.accessibleName));
   }
   for (const auto& e : form.edits) {
     lines.push_back("edit \"" + e->options.text + "\" " + describe(e->options.bounds) + "; " +
@@ -82,7 +83,8 @@ TEST_F(WindowLayout, MainWindowAsCreated) {
                 "button \"ストップ\" 51,1 50x44; Meiryo UI 12 bold shift-jis; hint " + hint,
                 "button \"結果コピー\" 218,1 50x44; Tahoma 12 bold tab stop",
                 "button \"リセット\" 269,1 35x44; Tahoma 12 bold tab stop",
-                "label \"00:00:00.000\" 105,1 110x20; Meiryo UI 16 shift-jis auto-size right",
+                "label \"00:00:00.000\" 105,1 110x20; Meiryo UI 16 shift-jis auto-size right; "
+                "read as 経過時間",
                 "edit \"edtNAME\" 105,22 110x21; Tahoma 11",
                 "timer 300 ms off",
             }));

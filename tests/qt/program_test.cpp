@@ -1,6 +1,7 @@
 // The whole program, runHayamiru, on the Qt back end: the windows worked the way a user works
 // them, the settings file on disk, the clipboard, and the hot key as the desktop delivers it.
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
@@ -179,6 +180,36 @@ TEST_F(Program, RightPressOpensTheDialogWhoseChoiceTakesEffectWhenItCloses) {
   });
   EXPECT_EQ(code, 0);
   EXPECT_TRUE(errors.shown.empty());
+}
+
+TEST_F(Program, AssistiveTechnologyReadsAFrameAndADialogAndTheBlockedFrameNotSensitive) {
+  const auto accessible = [](QObject* object) {
+    return QAccessible::queryAccessibleInterface(object);
+  };
+  const int code = runProgram([&] {
+    QAccessibleInterface* frame = accessible(main);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->role(), QAccessible::Window);  // a frame to AT-SPI
+    EXPECT_EQ(frame->text(QAccessible::Name), QStringLiteral("ハヤミル 1.40"));
+    EXPECT_FALSE(frame->state().disabled);
+    QAccessibleInterface* display = accessible(main->findChild<QLabel*>());
+    EXPECT_EQ(display->text(QAccessible::Name), QStringLiteral("経過時間"));
+
+    bool sawDialog = false;
+    whenModal([&](QWidget* dialog) {
+      sawDialog = true;
+      EXPECT_EQ(accessible(dialog)->role(), QAccessible::Dialog);
+      EXPECT_FALSE(accessible(dialog)->state().disabled);
+      EXPECT_TRUE(frame->state().disabled) << "the blocked main window reads as sensitive";
+      dialog->close();
+    });
+    pressOn(button("計測\nスタート"), Qt::RightButton);
+    releaseOn(button("計測\nスタート"), Qt::RightButton);
+    EXPECT_TRUE(sawDialog);
+    EXPECT_FALSE(frame->state().disabled);
+    main->close();
+  });
+  EXPECT_EQ(code, 0);
 }
 
 TEST_F(Program, UnreadableSettingsAreReportedAndTheStoredLayoutShows) {

@@ -36,6 +36,7 @@ QtApplication::QtApplication(int& argc, char** argv, std::unique_ptr<GlobalHotKe
   // The program ends when its main window closes, not when its last window does: a dialog
   // closing while the main window is minimised must not end it.
   QGuiApplication::setQuitOnLastWindowClosed(false);
+  installFormAccessibility();
 }
 
 QtApplication::~QtApplication() = default;

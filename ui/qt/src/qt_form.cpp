@@ -1,5 +1,8 @@
 #include "qt_form.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QWindow>
@@ -27,7 +30,48 @@ Qt::WindowFlags flagsFor(const ui::FormOptions& options) {
   return flags;
 }
 
+// What assistive technology reads of a form's window: a frame or a dialog rather than the
+// anonymous pane of a plain widget, and not sensitive while a modal window blocks it.
+class FormWindowAccessible final : public QAccessibleWidget {
+ public:
+  FormWindowAccessible(QWidget* window, QAccessible::Role role) : QAccessibleWidget(window, role) {}
+
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    const QWidget* modal = QApplication::activeModalWidget();
+    if (modal != nullptr && modal != widget()) {
+      state.disabled = true;
+    }
+    return state;
+  }
+};
+
+QAccessibleInterface* formWindowAccessible(const QString& /*className*/, QObject* object) {
+  auto* window = dynamic_cast<FormWindow*>(object);
+  if (window == nullptr) {
+    return nullptr;
+  }
+  return new FormWindowAccessible(
+      window, window->windowType() == Qt::Dialog ? QAccessible::Dialog : QAccessible::Window);
+}
+
+// Assistive technology hears that a window is blocked, or free again.
+void announceSensitivity(QWidget* window) {
+  QAccessible::State changed;
+  changed.disabled = true;
+  QAccessibleStateChangeEvent event(window, changed);
+  QAccessible::updateAccessibility(&event);
+}
+
 }  // namespace
+
+void installFormAccessibility() {
+  static const bool installed = [] {
+    QAccessible::installFactory(formWindowAccessible);
+    return true;
+  }();
+  static_cast<void>(installed);
+}
 
 FormWindow::FormWindow(QtForm& form, QWidget* owner, Qt::WindowFlags flags)
     : QWidget(owner, flags), form_(form) {}
@@ -183,12 +227,20 @@ void QtForm::runModal() {
   modalLoop_ = &loop;
   window_->setWindowModality(Qt::ApplicationModal);
   show();
+  const QtForm* main = application_.mainForm();
+  const QPointer<QWidget> blocked = main != nullptr && main != this ? main->window() : nullptr;
+  if (blocked) {
+    announceSensitivity(blocked);
+  }
   if (window_->isVisible()) {
     loop.exec(QEventLoop::DialogExec);
   }
   modalLoop_ = nullptr;
   if (window_) {
     window_->setWindowModality(Qt::NonModal);
+  }
+  if (blocked) {
+    announceSensitivity(blocked);
   }
 }
 
