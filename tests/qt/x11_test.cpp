@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTest>
 #include <memory>
 
@@ -232,6 +233,20 @@ TEST_F(X11, ProgramToggledByAHeldHotKeyOnceWhileAnotherWindowHasTheFocus) {
   });
   EXPECT_EQ(code, 0);
   EXPECT_TRUE(errors.shown.empty());
+}
+
+// Placed by the size it has on screen, frame and title bar included, as on Windows.
+TEST_F(X11, FirstStartIsCentredByTheOuterFrame) {
+  const int code = runScripted(app, [&](QWidget* main) {
+    EXPECT_TRUE(QTest::qWaitFor([&] { return main->frameGeometry().height() > 46; }, 3000));
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect frame = main->frameGeometry();
+    EXPECT_EQ(frame.x(), (area.width() - frame.width()) / 2);
+    EXPECT_EQ(frame.y(), (area.height() - frame.height()) / 2);
+    closeThroughWindowManager(main->winId());
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(settingsBytesOf(app).contains("Form1Top="));
 }
 
 TEST_F(X11, ModifierMustMatchExactly) {

@@ -10,6 +10,7 @@
 #include "qt_application_impl.h"
 #include "qt_controls.h"
 #include "qt_fonts.h"
+#include "qt_frame_extents.h"
 #include "qt_text.h"
 
 namespace hayamiru::qt {
@@ -159,13 +160,26 @@ void QtForm::setLeft(int left) {
   window_->move(left, window_->y());
 }
 
-// Until the window manager has framed the window, its frame is not known and the outer size
-// is the client size.
+// Before the window is first shown, the client size and the frame the window manager has
+// promised; then the frame as it is.
 int QtForm::width() const {
-  return window_->frameGeometry().width();
+  if (placed_) {
+    return window_->frameGeometry().width();
+  }
+  return window_->width() + promisedFrame().left() + promisedFrame().right();
 }
 int QtForm::height() const {
-  return window_->frameGeometry().height();
+  if (placed_) {
+    return window_->frameGeometry().height();
+  }
+  return window_->height() + promisedFrame().top() + promisedFrame().bottom();
+}
+
+QMargins QtForm::promisedFrame() const {
+  if (!promisedFrame_) {
+    promisedFrame_ = frameExtentsBeforeShowing(*window_);
+  }
+  return *promisedFrame_;
 }
 
 bool QtForm::stayOnTop() const {
