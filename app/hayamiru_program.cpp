@@ -17,6 +17,7 @@ int runHayamiru(ui::Application& application) {
   // hot key. The end of the logon session runs this from inside the loop, so it leaves
   // nothing for a second run to do.
   const auto shutDown = [&] {
+    application.onToggleRequested = nullptr;
     if (form3) {
       form3->Form4 = nullptr;
     }
@@ -38,6 +39,7 @@ int runHayamiru(ui::Application& application) {
     form4 = std::make_unique<TForm4>(application, *form3);
     application.invoke([&] { form4->FormCreate(); });
     form3->Form4 = form4.get();
+    application.onToggleRequested = [&] { application.invoke([&] { form3->ToggleStartStop(); }); };
 
     place = "メッセージループの実行中";
     application.onEndSession = shutDown;
@@ -48,6 +50,7 @@ int runHayamiru(ui::Application& application) {
     shutDown();
   } catch (...) {
     application.onEndSession = nullptr;
+    application.onToggleRequested = nullptr;
     application.showRunTimeError(std::current_exception(), place);
     return 1;
   }

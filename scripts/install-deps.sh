@@ -11,8 +11,11 @@ packages=(
   # the Windows program and its end-to-end tests under Wine
   g++-mingw-w64-x86-64 wine wine64 fonts-wine fonts-ipaexfont-gothic
   xvfb xauth openbox xdotool x11-utils imagemagick
-  # the native Linux front end
-  qt6-base-dev libx11-dev dbus appstream desktop-file-utils
+  # the native Linux front end; Qt's Wayland platform for Wayland sessions
+  qt6-base-dev libx11-dev dbus appstream desktop-file-utils qt6-wayland
+  # a real Wayland desktop for its end-to-end test: KWin, the desktop portal and its KDE back
+  # end, and what a small client of KWin's fake-input protocol is built from
+  kwin-wayland xdg-desktop-portal xdg-desktop-portal-kde plasma-wayland-protocols libwayland-dev
 )
 
 missing=()

@@ -13,6 +13,7 @@
 #include "qt_hotkey_instructions.h"
 #include "qt_settings_location.h"
 #include "qt_text.h"
+#include "qt_toggle_service.h"
 
 namespace hayamiru::qt {
 
@@ -37,6 +38,11 @@ QtApplication::QtApplication(int& argc, char** argv, std::unique_ptr<GlobalHotKe
   // closing while the main window is minimised must not end it.
   QGuiApplication::setQuitOnLastWindowClosed(false);
   installFormAccessibility();
+  hotKeys_->onStatusChanged = [this] {
+    if (onHotKeyInstructionTextChanged) {
+      invoke(onHotKeyInstructionTextChanged);
+    }
+  };
 }
 
 QtApplication::~QtApplication() = default;
@@ -54,6 +60,12 @@ std::unique_ptr<ui::Form> QtApplication::createForm(const ui::FormOptions& optio
 void QtApplication::run(ui::Form& mainForm) {
   mainForm_ = &dynamic_cast<QtForm&>(mainForm);
   mainForm.show();
+  // While the loop runs, `hayamiru --toggle` from another process reaches this one.
+  const ToggleService toggleService(QGuiApplication::desktopFileName(), [this] {
+    if (onToggleRequested) {
+      onToggleRequested();
+    }
+  });
   running_ = true;
   QApplication::exec();
   running_ = false;
@@ -122,7 +134,7 @@ void QtApplication::globalDeleteAtom(std::uint16_t atom) {
 }
 
 std::string QtApplication::hotKeyInstructionText() const {
-  return hotKeyInstructionTextFor(hotKeys_->mechanism());
+  return hotKeyInstructionTextFor(hotKeys_->mechanism(), hotKeys_->status());
 }
 
 void QtApplication::formDestroyed(const QtForm& form) {
