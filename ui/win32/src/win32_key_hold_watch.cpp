@@ -7,6 +7,27 @@ namespace {
 // The hook procedure has no context of its own; hooks are called on the thread that set them.
 thread_local KeyHoldWatch* activeWatch = nullptr;
 
+// Windows 7 and later honour MOD_NOREPEAT, and then no key is watched: a program that hooks
+// the keyboard of the whole desktop is one that security software looks at twice. Wine
+// reports a recent Windows and ignores the flag.
+bool systemHonoursNoRepeat() {
+  static const bool honoured = [] {
+    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    if (ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr) {
+      return false;
+    }
+    OSVERSIONINFOEXW wanted{};
+    wanted.dwOSVersionInfoSize = sizeof wanted;
+    wanted.dwMajorVersion = 6;
+    wanted.dwMinorVersion = 1;
+    DWORDLONG condition = 0;
+    condition = VerSetConditionMask(condition, VER_MAJORVERSION, VER_GREATER_EQUAL);
+    condition = VerSetConditionMask(condition, VER_MINORVERSION, VER_GREATER_EQUAL);
+    return VerifyVersionInfoW(&wanted, VER_MAJORVERSION | VER_MINORVERSION, condition) != FALSE;
+  }();
+  return honoured;
+}
+
 }  // namespace
 
 KeyHoldWatch::~KeyHoldWatch() {
@@ -15,6 +36,9 @@ KeyHoldWatch::~KeyHoldWatch() {
 
 void KeyHoldWatch::watch(UINT virtualKey) {
   stop();
+  if (systemHonoursNoRepeat()) {
+    return;
+  }
   key_ = virtualKey;
   down_ = false;
   counted_ = presses_;

@@ -6,9 +6,10 @@ namespace hayamiru::win32 {
 
 // Tells a new press of a hot key's key from the repeats of a key held down. Windows does this
 // itself for a hot key registered with MOD_NOREPEAT; Wine takes the flag and ignores it, and
-// sends a hot-key message for every repeat. So while a hot key is registered, the key's
-// presses and releases are watched across the desktop (a low-level keyboard hook, which sees
-// them before they become hot-key messages, and passes every key on untouched).
+// sends a hot-key message for every repeat. So where the flag is not honoured, while a hot key
+// is registered, the key's presses and releases are watched across the desktop (a low-level
+// keyboard hook, which sees them before they become hot-key messages, and passes every key on
+// untouched).
 // One watch per thread is active at a time: the last one started.
 class KeyHoldWatch {
  public:
