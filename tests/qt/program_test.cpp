@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -73,7 +74,8 @@ TEST_F(Program, FirstStartShowsTheResetPictureCentredAndCloseSavesPositionAndNam
     EXPECT_EQ(button("計測\nスタート")->toolTip(),
               QStringLiteral("右クリックにてショートカットキーの設定が可能です"));
     EXPECT_TRUE(button("結果\nCOPY")->toolTip().isEmpty());
-    EXPECT_TRUE(settingsBytes().isEmpty());  // nothing written before the close
+    // Nothing written before the close; not even the settings folder is there yet.
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(settingsPath()).path()));
 
     main->move(123, 45);
     nameBox()->setText(QStringLiteral("チームB"));
@@ -297,6 +299,29 @@ TEST_P(ProgramSessionEnd, ShutsDownWithoutSavingAndExitsWithZero) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, ProgramSessionEnd, ::testing::Values("SIGTERM", "SessionManager"));
+
+TEST_F(Program, SettingsFolderThatCannotBeMadeIsACreateErrorUntilItCan) {
+  // A file where the settings folder should be.
+  const QString folder = QFileInfo(settingsPath()).path();
+  {
+    QFile blocker(folder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  }
+  const int code = runProgram([&] {
+    main->close();
+    EXPECT_TRUE(main->isVisible());
+    ASSERT_EQ(errors.shown.size(), 1u);
+    EXPECT_EQ(errors.shown[0].text.rfind(
+                  "ファイル \"" + settingsPath().toStdString() + "\" を作成できません。", 0),
+              0u)
+        << errors.shown[0].text;
+    ASSERT_TRUE(QFile::remove(folder));
+    main->close();  // now the folder is made and the file saved into it
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(QFileInfo(folder).isDir());
+  EXPECT_TRUE(settingsBytes().contains("NAME=名無しさんチーム"));
+}
 
 }  // namespace
 }  // namespace hayamiru::testing

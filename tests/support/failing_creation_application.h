@@ -40,6 +40,7 @@ class FailingCreationApplication final : public ui::Application {
     return platform_.regionalSettings();
   }
   std::string executablePath() const override { return platform_.executablePath(); }
+  std::string settingsFilePath() const override { return platform_.settingsFilePath(); }
   ui::WorkArea workArea() const override { return platform_.workArea(); }
   void setClipboardText(const std::string& text) override { platform_.setClipboardText(text); }
   std::string hotKeyInstructionText() const override { return platform_.hotKeyInstructionText(); }

@@ -2,13 +2,19 @@
 
 #include <exception>
 
+#include "hayamiru/core/executable_name.h"
 #include "hayamiru/core/hotkey_dialog_text.h"
+#include "hayamiru/core/user_settings.h"
 #include "hayamiru/ui/error_display_text.h"
 
 namespace hayamiru::ui {
 
 std::string Application::title() const {
   return applicationTitleFor(executablePath(), caseMapping());
+}
+
+std::string Application::settingsFilePath() const {
+  return core::userSettingsPath(executablePath());
 }
 
 std::string Application::hotKeyInstructionText() const {
@@ -52,8 +58,9 @@ void Application::showRunTimeError(const std::exception_ptr& error, std::string_
   } catch (...) {
   }
   try {
-    showRunTimeErrorBox(
-        runTimeErrorText(errorKindName(error), moduleName(executablePath()), place, message));
+    showRunTimeErrorBox(runTimeErrorText(errorKindName(error),
+                                         std::string(core::executableFileName(executablePath())),
+                                         place, message));
   } catch (...) {
     // The process ends with its exit code whether or not the box could be shown.
   }

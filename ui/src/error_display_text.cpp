@@ -1,9 +1,11 @@
 #include "hayamiru/ui/error_display_text.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <typeinfo>
+
+#include "hayamiru/core/executable_name.h"
+#include "hayamiru/core/utf8.h"
 
 #if defined(__GNUG__)
 #include <cxxabi.h>
@@ -12,27 +14,6 @@
 namespace hayamiru::ui {
 
 namespace {
-
-// Length in bytes of the UTF-8 character that starts at `text[0]`.
-std::size_t firstCharacterLength(std::string_view text) {
-  const auto lead = static_cast<unsigned char>(text.front());
-  std::size_t length = 1;
-  if (lead >= 0xF0) {
-    length = 4;
-  } else if (lead >= 0xE0) {
-    length = 3;
-  } else if (lead >= 0xC0) {
-    length = 2;
-  }
-  return std::min(length, text.size());
-}
-
-std::string_view fileNameOf(std::string_view path) {
-  if (const auto slash = path.find_last_of("\\/"); slash != std::string_view::npos) {
-    path.remove_prefix(slash + 1);
-  }
-  return path;
-}
 
 std::string className(const std::type_info& type) {
   std::string name = type.name();
@@ -58,10 +39,6 @@ std::string className(const std::type_info& type) {
 
 }  // namespace
 
-std::string moduleName(std::string_view executablePath) {
-  return std::string(fileNameOf(executablePath));
-}
-
 std::string errorKindName(const std::exception_ptr& error) {
   try {
     std::rethrow_exception(error);
@@ -80,12 +57,13 @@ std::string runTimeErrorText(std::string_view kind, std::string_view module, std
 
 std::string applicationTitleFor(std::string_view executablePath,
                                 const core::CaseMapping& caseMapping) {
-  std::string_view name = fileNameOf(executablePath);
+  std::string_view name = core::executableFileName(executablePath);
   name = name.substr(0, name.find('.'));
   if (name.empty()) {
     return {};
   }
-  const std::size_t first = firstCharacterLength(name);
+  // A byte that starts no well-formed character counts as a character of its own.
+  const std::size_t first = core::decodeUtf8(name).length;
   return std::string(name.substr(0, first)) + caseMapping.toLower(name.substr(first));
 }
 

@@ -16,9 +16,6 @@ std::string applicationTitleFor(std::string_view executablePath,
 // above that of ".".
 std::string errorDisplayText(std::string_view message);
 
-// The executable's file name, extension included, from its full path.
-std::string moduleName(std::string_view executablePath);
-
 // The class name of an error without its namespaces ("EFOpenError", "runtime_error"), or
 // "不明な例外" for something that is not a standard exception.
 std::string errorKindName(const std::exception_ptr& error);
