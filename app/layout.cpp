@@ -76,6 +76,7 @@ ui::LabelOptions display() {
   options.text = std::string(core::kResetDisplay);
   options.autoSize = true;
   options.rightJustify = true;
+  options.accessibleName = "経過時間";
   return options;
 }
 

@@ -13,6 +13,7 @@
 #include "qt_atom_table.h"
 #include "qt_hotkey.h"
 #include "qt_regional_settings.h"
+#include "qt_session_end.h"
 
 namespace hayamiru::qt {
 
@@ -30,6 +31,8 @@ class QtApplication final : public ui::Application {
   void run(ui::Form& mainForm) override;
   void showModal(ui::Form& form) override;
   void showErrorBox(const std::string& title, const std::string& text) override;
+  void showRunTimeErrorBox(const std::string& text) override;
+  [[noreturn]] void exitProcess(int exitCode) override;
 
   core::MonotonicClock& monotonicClock() override { return monotonicClock_; }
   core::LocalClock& localClock() override { return localClock_; }
@@ -72,6 +75,7 @@ class QtApplication final : public ui::Application {
   std::string executablePath_;
   ui::MainFormChoice mainForm_;
   bool running_ = false;
+  SessionEndWatch sessionEnd_;
 };
 
 }  // namespace hayamiru::qt
