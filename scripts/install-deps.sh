@@ -24,15 +24,17 @@ profile_packages() {
       ;;
     windows)
       # Wine shows Japanese only under a generated ja_JP locale (locales has its sources) and
-      # with a Japanese font standing in for the Windows faces.
+      # with a Japanese font standing in for the Windows faces. The Windows build tree also
+      # holds the tests, built from GoogleTest's sources.
       echo cmake ninja-build g++-mingw-w64-x86-64 wine wine64 fonts-wine \
-        fonts-ipaexfont-gothic locales
+        fonts-ipaexfont-gothic locales googletest
       ;;
     release)
       profile_packages linux
       profile_packages windows
-      # dpkg-shlibdeps, which works out the package's library dependencies
-      echo dpkg-dev
+      # dpkg-shlibdeps, which works out the package's library dependencies; Python writes
+      # the reproducible zip
+      echo dpkg-dev python3
       ;;
     test)
       profile_packages release
