@@ -54,6 +54,10 @@ fi
   echo " -- $maintainer  $(LC_ALL=C date -u -R -d "@$SOURCE_DATE_EPOCH")"
 } | gzip -9n >"$doc/changelog.Debian.gz"
 
+# The package is not for Debian's archive, so there is no bug that asks for it to close.
+mkdir -p "$stage/usr/share/lintian/overrides"
+echo "hayamiru: initial-upload-closes-no-bugs" >"$stage/usr/share/lintian/overrides/hayamiru"
+
 # Libraries the binary links, from the packages that provide them.
 mkdir -p "$work/shlibs/debian"
 printf 'Source: hayamiru\n\nPackage: hayamiru\nArchitecture: amd64\n' >"$work/shlibs/debian/control"
