@@ -18,9 +18,9 @@ std::string namesOf(const CommandLineOption& option) {
 }
 
 void writeHelp(std::string_view programName, std::ostream& out) {
-  out << "Usage: " << programName << " [OPTION]...\n"
-      << "Hayamiru (ハヤミル), an always-on-top stopwatch for timing teams.\n"
-      << "Without options it opens its window.\n\n";
+  out << "使い方: " << programName << " [オプション]...\n"
+      << "ハヤミル: いつも手前に表示される、チームの計測用のストップウォッチです。\n"
+      << "オプションを付けずに起動すると、ウィンドウを開きます。\n\n";
   std::size_t width = 0;
   for (const CommandLineOption& option : kCommandLineOptions) {
     width = std::max(width, namesOf(option).size());
@@ -45,8 +45,8 @@ ParsedCommandLine parseCommandLine(std::span<const std::string_view> arguments) 
                      });
     if (known == std::end(kCommandLineOptions)) {
       parsed.error = argument.starts_with('-') && argument.size() > 1
-                         ? "unknown option '" + std::string(argument) + "'"
-                         : "unexpected argument '" + std::string(argument) + "'";
+                         ? "不明なオプションです: '" + std::string(argument) + "'"
+                         : "余分な引数です: '" + std::string(argument) + "'";
       return parsed;
     }
     parsed.options.*(known->option) = true;
@@ -59,8 +59,8 @@ std::optional<int> answerCommandLine(const ParsedCommandLine& commandLine,
                                      std::ostream& err) {
   if (!commandLine.error.empty()) {
     err << programName << ": " << commandLine.error << '\n'
-        << "Usage: " << programName << " [OPTION]...\n"
-        << "Try '" << programName << " --help' for more information.\n";
+        << "使い方: " << programName << " [オプション]...\n"
+        << "詳しくは '" << programName << " --help' をご覧ください。\n";
     return kExitUsage;
   }
   if (commandLine.options.help) {

@@ -13,6 +13,7 @@ namespace hayamiru {
 struct CommandLine {
   bool help = false;
   bool version = false;
+  bool toggle = false;
 };
 
 // One option: its long and (possibly empty) short name, the line that --help shows for it,
@@ -27,8 +28,10 @@ struct CommandLineOption {
 // Every option the program takes, in the order --help lists them. A new option is a switch
 // in CommandLine and one line here (and its paragraph in the manual page, hayamiru.1.in).
 inline constexpr CommandLineOption kCommandLineOptions[] = {
-    {"--help", "-h", "show this help and exit", &CommandLine::help},
-    {"--version", "-V", "show the version and exit", &CommandLine::version},
+    {"--help", "-h", "この使い方を表示して終了します", &CommandLine::help},
+    {"--version", "-V", "バージョンを表示して終了します", &CommandLine::version},
+    {"--toggle", "", "起動中のハヤミルの計測をスタート/ストップします(ホットキーと同じ)",
+     &CommandLine::toggle},
 };
 
 // The command line as read: the switches, or what stopped the reading.

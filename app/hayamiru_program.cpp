@@ -15,11 +15,13 @@ int runHayamiru(ui::Application& application) {
   auto form4 = std::make_unique<TForm4>(application, *form3);
   application.invoke([&] { form4->FormCreate(); });
   form3->Form4 = form4.get();
+  application.onToggleRequested = [&] { application.invoke([&] { form3->ToggleStartStop(); }); };
 
   application.run(form3->form());
 
   // The window created last goes first; the main window is hidden before it lets go of the
   // hot key.
+  application.onToggleRequested = nullptr;
   form3->Form4 = nullptr;
   form4.reset();
   form3->form().hide();

@@ -172,6 +172,10 @@ void TForm3::WMHotKey(std::int64_t id) {
   if (!hotKey_.matches(id)) {
     return;
   }
+  ToggleStartStop();
+}
+
+void TForm3::ToggleStartStop() {
   if (Timer1.enabled()) {
     btnENDClick();
   } else {

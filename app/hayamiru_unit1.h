@@ -40,6 +40,9 @@ class TForm3 : private core::StopwatchView, private core::HotKeyPlatform {
   void SetHotKey2();
   void FormDestroy();
   void WMHotKey(std::int64_t id);
+  // What the hot key does, also asked for from outside (a desktop shortcut's command):
+  // stop a running watch, otherwise start or continue it.
+  void ToggleStartStop();
 
   // The hot-key choice; written by the hot-key dialog, registered by SetHotKey2.
   std::int32_t int_cb_KeyAdd2 = 0;

@@ -72,6 +72,12 @@ TForm4::TForm4(ui::Application& application, TForm3& mainForm)
       Memo1(form_->addMemo(memoOptions())) {
   cb_KeyAdd2.onChange = [this] { cb_KeyAdd2Change(); };
   cb_Key2.onChange = [this] { cb_KeyAdd2Change(); };
+  // Where the desktop answers later whether it took the hot key, the text follows its answer.
+  app_.onHotKeyInstructionTextChanged = [this] { showInstructionText(); };
+}
+
+TForm4::~TForm4() {
+  app_.onHotKeyInstructionTextChanged = nullptr;
 }
 
 void TForm4::FormCreate() {
@@ -85,6 +91,10 @@ void TForm4::FormCreate() {
         core::selectionForStoredIndex(stored.modifierIndex, cb_KeyAdd2.itemCount()));
     cb_Key2.setItemIndex(core::selectionForStoredIndex(stored.keyIndex, cb_Key2.itemCount()));
   }
+  showInstructionText();
+}
+
+void TForm4::showInstructionText() {
   Memo1.clear();
   Memo1.addLine(app_.hotKeyInstructionText());
 }

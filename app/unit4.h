@@ -15,6 +15,7 @@ class TForm3;
 class TForm4 {
  public:
   TForm4(ui::Application& application, TForm3& mainForm);
+  ~TForm4();
   TForm4(const TForm4&) = delete;
   TForm4& operator=(const TForm4&) = delete;
 
@@ -24,6 +25,8 @@ class TForm4 {
   void cb_KeyAdd2Change();
 
  private:
+  void showInstructionText();
+
   ui::Application& app_;
   TForm3& Form3;
   std::unique_ptr<ui::Form> form_;

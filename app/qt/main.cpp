@@ -1,5 +1,6 @@
 // The native Linux program: the same program as on Windows, on the Qt back end.
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QString>
@@ -9,7 +10,22 @@
 
 #include "command_line.h"
 #include "hayamiru/qt/qt_application.h"
+#include "hayamiru/qt/remote_toggle.h"
 #include "hayamiru_program.h"
+
+namespace {
+
+// In a Wayland session the program takes the Wayland platform, where the desktop portal gives
+// it a hot key; under XWayland a key grab fires only while an X window has the focus. X11 is
+// the fall-back when Qt's Wayland plugin is not installed. A platform the user chose stays.
+void preferWaylandInAWaylandSession() {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
+      !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+    qputenv("QT_QPA_PLATFORM", "wayland;xcb");
+  }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // Read before Qt starts, so that --help and --version need no display.
@@ -19,9 +35,13 @@ int main(int argc, char** argv) {
           hayamiru::answerCommandLine(commandLine, "hayamiru", std::cout, std::cerr)) {
     return *exitCode;
   }
-
+  if (commandLine.options.toggle) {
+    const QCoreApplication application(argc, argv);
+    return hayamiru::qt::toggleRunningProgram(HAYAMIRU_APP_ID);
+  }
+  preferWaylandInAWaylandSession();
   // Ties the windows to the desktop entry: its icon in the task bar, and the name under
-  // which the desktop portal remembers the hot key.
+  // which the desktop portal remembers the hot key and `--toggle` finds the program.
   QGuiApplication::setDesktopFileName(QStringLiteral(HAYAMIRU_APP_ID));
   const auto application = hayamiru::qt::createApplication(argc, argv);
   QIcon icon;

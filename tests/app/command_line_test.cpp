@@ -38,23 +38,30 @@ TEST(CommandLine, AnswersEachKindOfCommandLine) {
   const std::string version = std::string("hayamiru ") + HAYAMIRU_VERSION + "\n";
   const Case cases[] = {
       {{}, std::nullopt, "", ""},
-      {{"--help"}, 0, "Usage: hayamiru [OPTION]...\n", ""},
-      {{"-h"}, 0, "Usage: hayamiru [OPTION]...\n", ""},
+      {{"--help"}, 0, "使い方: hayamiru [オプション]...\n", ""},
+      {{"-h"}, 0, "使い方: hayamiru [オプション]...\n", ""},
       {{"--version"}, 0, version, ""},
       {{"-V"}, 0, version, ""},
       {{"--version", "--version"}, 0, version, ""},
+      // The toggle is the program's to do, after the command line was found good.
+      {{"--toggle"}, std::nullopt, "", ""},
+      {{"--toggle", "--version"}, 0, version, ""},
+      {{"--toggle", "--bogus"}, 2, "", "hayamiru: 不明なオプションです: '--bogus'\n"},
       // Help wins over the version, wherever each stands.
-      {{"--version", "--help"}, 0, "Usage: ", ""},
-      {{"--bogus"}, 2, "", "hayamiru: unknown option '--bogus'\nUsage: hayamiru [OPTION]...\n"},
+      {{"--version", "--help"}, 0, "使い方: ", ""},
+      {{"--bogus"},
+       2,
+       "",
+       "hayamiru: 不明なオプションです: '--bogus'\n使い方: hayamiru [オプション]...\n"},
       // A bad argument fails the whole line, also after a good one.
-      {{"--version", "-x"}, 2, "", "hayamiru: unknown option '-x'\n"},
-      {{"--help", "notes.txt"}, 2, "", "hayamiru: unexpected argument 'notes.txt'\n"},
-      {{"-"}, 2, "", "hayamiru: unexpected argument '-'\n"},
+      {{"--version", "-x"}, 2, "", "hayamiru: 不明なオプションです: '-x'\n"},
+      {{"--help", "notes.txt"}, 2, "", "hayamiru: 余分な引数です: 'notes.txt'\n"},
+      {{"-"}, 2, "", "hayamiru: 余分な引数です: '-'\n"},
       // Options are matched whole: no abbreviations, no attached values, exact case.
-      {{"--vers"}, 2, "", "hayamiru: unknown option '--vers'\n"},
-      {{"--help=all"}, 2, "", "hayamiru: unknown option '--help=all'\n"},
-      {{"--HELP"}, 2, "", "hayamiru: unknown option '--HELP'\n"},
-      {{""}, 2, "", "hayamiru: unexpected argument ''\n"},
+      {{"--vers"}, 2, "", "hayamiru: 不明なオプションです: '--vers'\n"},
+      {{"--help=all"}, 2, "", "hayamiru: 不明なオプションです: '--help=all'\n"},
+      {{"--HELP"}, 2, "", "hayamiru: 不明なオプションです: '--HELP'\n"},
+      {{""}, 2, "", "hayamiru: 余分な引数です: ''\n"},
   };
   for (const Case& c : cases) {
     std::string line;

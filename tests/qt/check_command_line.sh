@@ -24,7 +24,7 @@ run --version
 
 run --help
 [[ $status -eq 0 ]] || fail "--help exited $status"
-grep -q '^Usage: hayamiru ' "$out" || fail "--help has no usage line"
+grep -q '^使い方: hayamiru ' "$out" || fail "--help has no usage line"
 [[ ! -s "$err" ]] || fail "--help wrote to standard error"
 options=$(grep -oE '(^|[ ,])--?[A-Za-z][A-Za-z-]*' "$out" | sed 's/^[ ,]*//' | sort -u)
 [[ -n $options ]] || fail "--help lists no options"
@@ -37,6 +37,6 @@ done
 run --no-such-option
 [[ $status -eq 2 ]] || fail "an unknown option exited $status, not 2"
 [[ ! -s "$out" ]] || fail "an unknown option wrote to standard output"
-grep -q "unknown option '--no-such-option'" "$err" || fail "the error does not name the option"
-grep -q '^Usage: hayamiru ' "$err" || fail "no usage after the error"
+grep -qF -- "'--no-such-option'" "$err" || fail "the error does not name the option"
+grep -q '^使い方: hayamiru ' "$err" || fail "no usage after the error"
 echo "command line as documented: $(tr '\n' ' ' <<<"$options")"

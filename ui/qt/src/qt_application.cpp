@@ -12,6 +12,7 @@
 #include "qt_hotkey_instructions.h"
 #include "qt_settings_location.h"
 #include "qt_text.h"
+#include "qt_toggle_service.h"
 
 namespace hayamiru::qt {
 
@@ -34,6 +35,11 @@ QtApplication::QtApplication(int& argc, char** argv, std::unique_ptr<GlobalHotKe
   // The program ends when its main window closes, not when its last window does: a dialog
   // closing while the main window is minimised must not end it.
   QGuiApplication::setQuitOnLastWindowClosed(false);
+  hotKeys_->onStatusChanged = [this] {
+    if (onHotKeyInstructionTextChanged) {
+      invoke(onHotKeyInstructionTextChanged);
+    }
+  };
 }
 
 QtApplication::~QtApplication() = default;
@@ -51,6 +57,12 @@ std::unique_ptr<ui::Form> QtApplication::createForm(const ui::FormOptions& optio
 void QtApplication::run(ui::Form& mainForm) {
   mainForm_ = &dynamic_cast<QtForm&>(mainForm);
   mainForm.show();
+  // While the loop runs, `hayamiru --toggle` from another process reaches this one.
+  const ToggleService toggleService(QGuiApplication::desktopFileName(), [this] {
+    if (onToggleRequested) {
+      onToggleRequested();
+    }
+  });
   running_ = true;
   QApplication::exec();
   running_ = false;
@@ -104,7 +116,7 @@ void QtApplication::globalDeleteAtom(std::uint16_t atom) {
 }
 
 std::string QtApplication::hotKeyInstructionText() const {
-  return hotKeyInstructionTextFor(hotKeys_->mechanism());
+  return hotKeyInstructionTextFor(hotKeys_->mechanism(), hotKeys_->status());
 }
 
 void QtApplication::formDestroyed(const QtForm& form) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <functional>
 #include <memory>
 
@@ -10,6 +11,22 @@ enum class HotKeyMechanism {
   X11,     // a passive key grab on the root window (X11 sessions)
   Portal,  // the desktop portal's global shortcuts, confirmed by the user (Wayland)
   None,    // neither is available
+};
+
+// What became of the hot key the program holds, as far as the desktop has said.
+struct HotKeyStatus {
+  enum class State {
+    Unknown,       // no key held, or no answer yet (X11 never says more)
+    Working,       // the desktop fires the chosen combination
+    OtherTrigger,  // the desktop fires the shortcut, but on `trigger`, not the chosen keys
+    NoTrigger,     // the desktop took the shortcut without any keys to fire it
+    Refused,       // the desktop (or its user) refused the shortcut
+    Unavailable,   // the desktop's shortcut service went away
+  };
+  State state = State::Unknown;
+  QString trigger;  // the keys the desktop fires it on, as it describes them
+
+  bool operator==(const HotKeyStatus&) const = default;
 };
 
 // One key combination taken for the whole desktop; given back when the object goes.
@@ -32,6 +49,11 @@ class GlobalHotKeys {
   // comes later (the user declines) leaves a grab that never fires.
   virtual std::unique_ptr<HotKeyGrab> grab(unsigned modifiers, unsigned virtualKey,
                                            std::function<void()> pressed) = 0;
+
+  // What the desktop last said of the grab held now.
+  virtual HotKeyStatus status() const { return {}; }
+  // Runs from the event loop whenever status() changes.
+  std::function<void()> onStatusChanged;
 };
 
 // The mechanism of the platform Qt runs on: X11 grabs under the xcb platform, otherwise the

@@ -7,38 +7,108 @@ namespace hayamiru::qt {
 
 namespace {
 
-using Lines = std::array<std::string_view, 4>;
+using Lines = std::array<std::string, 4>;
 
-// On Windows the text explains running as administrator; on Linux nothing needs raised
-// rights, and what the user must know is who else may hold the key.
-constexpr Lines kX11{
+constexpr std::string_view kChoose =
     "キーでスタート/"
     "ストップを操作したい場合は、ここでキーを選んでください。選んだキーはデスクトップ全体で受け付け"
-    "られ、ほかのアプリを使っている間も操作できます。",
-    "ただし、ほかのアプリがすでに同じキーを使っていると、そのキーでは操作できません。その場合は別の"
-    "キーか同時押し補助キーを選んでください。",
-    "選んだキーはこの画面を閉じると有効になります。",
-    "お手数ですがよろしくお願いします。",
-};
+    "られ、ほかのアプリを使っている間も操作できます。";
 
-constexpr Lines kPortal{
-    "キーでスタート/"
-    "ストップを操作したい場合は、ここでキーを選んでください。選んだキーはデスクトップ全体で受け付け"
-    "られ、ほかのアプリを使っている間も操作できます。",
-    "この画面を閉じると、デスクトップがショートカットの登録を確認してきますので、内容を確かめて許可"
-    "してください。実際に使うキーはデスクトップの設定で変えられることがあります。",
-    "許可すると、そのキーで操作できるようになります。",
-    "お手数ですがよろしくお願いします。",
-};
+// Where a desktop without a usable global shortcut lets its user bind a key to a command.
+constexpr std::string_view kBindCommand =
+    "デスクトップのキーボード設定で、コマンド「hayamiru --toggle」にキーを割り当ててください"
+    "(GNOME: [設定]→[キーボード]→[ショートカットを表示およびカスタマイズ]→[カスタムショートカット]、"
+    "KDE: [システム設定]→[ショートカット]→[新規追加]→[コマンドまたはスクリプト])。"
+    "そのキーでスタート/ストップを操作できます。";
 
-constexpr Lines kNone{
-    "このデスクトップでは、キーでスタート/ストップを操作することはできません。",
-    "ほかのアプリを使っている間もキーを受け付けるには、X11 "
-    "のデスクトップか、グローバルショートカットのポータル(org.freedesktop.portal.GlobalShortcuts)"
-    "に対応した Wayland のデスクトップが必要です。",
-    "ここで選んだキーは保存され、それらのデスクトップで起動したときに使われます。",
-    "お手数ですがよろしくお願いします。",
-};
+constexpr std::string_view kShortcutSettings =
+    "キーはデスクトップのショートカット設定で変えられます(KDE: [システム設定]→[ショートカット]、"
+    "GNOME: [設定]→[キーボード]→[ショートカットを表示およびカスタマイズ])。";
+
+// Wayland lets no program keep itself above the others; the desktop keeps it there if told.
+constexpr std::string_view kStayOnTop =
+    "Wayland では、ウィンドウを常に手前に表示するには、タイトルバーを右クリックしたメニューで常に"
+    "手前(最前面)に表示する項目を選んでください。";
+
+constexpr std::string_view kThanks = "お手数ですがよろしくお願いします。";
+
+Lines x11Lines() {
+  return {
+      std::string(kChoose),
+      "ただし、ほかのアプリがすでに同じキーを使っていると、そのキーでは操作できません。その場合は別"
+      "のキーか同時押し補助キーを選んでください。",
+      "選んだキーはこの画面を閉じると有効になります。",
+      std::string(kThanks),
+  };
+}
+
+Lines portalLines(const HotKeyStatus& status) {
+  using State = HotKeyStatus::State;
+  switch (status.state) {
+    case State::Working:
+      return {
+          std::string(kChoose),
+          "今のキーはデスクトップのショートカット「" + status.trigger.toStdString() +
+              "」として登録されています。別のキーを選ぶと、この画面を閉じたときに登録し直します。",
+          std::string(kStayOnTop),
+          std::string(kThanks),
+      };
+    case State::OtherTrigger:
+      return {
+          "デスクトップはスタート/ストップのショートカットを、選んだキーではなく「" +
+              status.trigger.toStdString() + "」に割り当てています。今はそのキーで操作できます。",
+          std::string(kShortcutSettings),
+          std::string(kStayOnTop),
+          std::string(kThanks),
+      };
+    case State::NoTrigger:
+      return {
+          "デスクトップはスタート/ストップのショートカットを受け付けましたが、キーが割り当てられて"
+          "いません。",
+          std::string(kShortcutSettings) +
+              "ショートカットの一覧に見当たらない場合は、次の方法も使えます。" +
+              std::string(kBindCommand),
+          std::string(kStayOnTop),
+          std::string(kThanks),
+      };
+    case State::Refused:
+      return {
+          "デスクトップがスタート/ストップのショートカットの登録を受け付けませんでした。",
+          std::string(kBindCommand),
+          "ここで選んだキーは保存され、次に起動したときにもう一度登録を試みます。",
+          std::string(kThanks),
+      };
+    case State::Unavailable:
+      return {
+          "デスクトップのショートカットの仕組み(ポータル)が応答しなくなったため、キーでスタート/"
+          "ストップを操作できません。",
+          std::string(kBindCommand),
+          "ここで選んだキーは保存され、次に起動したときにもう一度登録を試みます。",
+          std::string(kThanks),
+      };
+    case State::Unknown:
+      break;
+  }
+  return {
+      std::string(kChoose),
+      "この画面を閉じると、デスクトップにショートカットとして登録します。デスクトップが確認してきた"
+      "場合は、内容を確かめて許可してください。実際に使うキーはデスクトップの設定で変えられることがあ"
+      "ります。",
+      std::string(kStayOnTop),
+      std::string(kThanks),
+  };
+}
+
+Lines noMechanismLines() {
+  return {
+      "このデスクトップには、ほかのアプリを使っている間もキーを受け付ける仕組み(グローバルショートカ"
+      "ットのポータル)がありません。",
+      std::string(kBindCommand),
+      "ここで選んだキーは保存され、X11 のデスクトップや、その仕組みのあるデスクトップで起動したとき"
+      "に使われます。",
+      std::string(kThanks),
+  };
+}
 
 std::string join(const Lines& lines) {
   constexpr std::string_view kLineBreak = "\r\n";
@@ -57,16 +127,16 @@ std::string join(const Lines& lines) {
 
 }  // namespace
 
-std::string hotKeyInstructionTextFor(HotKeyMechanism mechanism) {
+std::string hotKeyInstructionTextFor(HotKeyMechanism mechanism, const HotKeyStatus& status) {
   switch (mechanism) {
     case HotKeyMechanism::X11:
-      return join(kX11);
+      return join(x11Lines());
     case HotKeyMechanism::Portal:
-      return join(kPortal);
+      return join(portalLines(status));
     case HotKeyMechanism::None:
       break;
   }
-  return join(kNone);
+  return join(noMechanismLines());
 }
 
 }  // namespace hayamiru::qt

@@ -7,8 +7,10 @@
 namespace hayamiru::qt {
 
 // The hot-key dialog's instruction text for the way this desktop takes a key for the whole
-// desktop, in the style of the Windows text: six lines, CR LF between them, the second and
-// fourth empty.
-std::string hotKeyInstructionTextFor(HotKeyMechanism mechanism);
+// desktop and what it said of the key held now, in the style of the Windows text: six lines,
+// CR LF between them, the second and fourth empty. Where the desktop gives no hot key, or
+// refuses it, the text tells the user to bind `hayamiru --toggle` in the desktop's own
+// keyboard settings, and where.
+std::string hotKeyInstructionTextFor(HotKeyMechanism mechanism, const HotKeyStatus& status = {});
 
 }  // namespace hayamiru::qt

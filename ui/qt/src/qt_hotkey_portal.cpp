@@ -6,12 +6,17 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDBusServiceWatcher>
 #include <QGuiApplication>
 #include <QTimer>
 #include <QVariantMap>
+#include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "qt_hotkey_keys.h"
+#include "qt_hotkey_log.h"
+#include "qt_portal_shortcuts.h"
 
 namespace hayamiru::qt {
 
@@ -22,35 +27,6 @@ const QString kPortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString kShortcutsInterface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
 const QString kRequestInterface = QStringLiteral("org.freedesktop.portal.Request");
 const QString kSessionInterface = QStringLiteral("org.freedesktop.portal.Session");
-
-// One entry of BindShortcuts' a(sa{sv}).
-struct PortalShortcut {
-  QString id;
-  QVariantMap properties;
-};
-
-}  // namespace
-}  // namespace hayamiru::qt
-
-Q_DECLARE_METATYPE(hayamiru::qt::PortalShortcut)
-
-namespace hayamiru::qt {
-
-namespace {
-
-QDBusArgument& operator<<(QDBusArgument& argument, const PortalShortcut& shortcut) {
-  argument.beginStructure();
-  argument << shortcut.id << shortcut.properties;
-  argument.endStructure();
-  return argument;
-}
-
-const QDBusArgument& operator>>(const QDBusArgument& argument, PortalShortcut& shortcut) {
-  argument.beginStructure();
-  argument >> shortcut.id >> shortcut.properties;
-  argument.endStructure();
-  return argument;
-}
 
 // The portal names a request's object after the caller's unique bus name and a token of the
 // caller's choosing, so the caller can listen for the answer before it asks.
@@ -67,30 +43,50 @@ QString shortcutId(unsigned modifiers, unsigned virtualKey) {
   return QStringLiteral("start-stop-") + portalTrigger(modifiers, virtualKey).toLower();
 }
 
+// Also stable per combination: a portal without an application registry (1.16 and older)
+// names the desktop's record of the shortcuts after the session, so the same name finds the
+// same record at the next start instead of adding one.
+QString sessionToken(unsigned modifiers, unsigned virtualKey) {
+  QString token = QStringLiteral("hayamiru_") + portalTrigger(modifiers, virtualKey).toLower();
+  for (QChar& c : token) {
+    if (!(c.isLetterOrNumber() && c.unicode() < 0x80)) {
+      c = u'_';
+    }
+  }
+  return token;
+}
+
 }  // namespace
 
 // One portal session holding one shortcut.
+//
+// The shortcut goes to the portal twice over, because implementations differ on where they
+// take it from: in the `shortcuts` option of CreateSession (KDE's back end of Plasma 5.27, the
+// only place it reads them; newer portals drop the option) and through BindShortcuts. Asking
+// BindShortcuts may make the desktop open its settings or a confirmation, so it is asked only
+// when ListShortcuts shows that the desktop does not know the shortcut yet. Whether the key
+// works is judged by the shortcuts the portal reports, never by a response code alone.
 class PortalSession final : public QObject {
   Q_OBJECT
 
  public:
-  PortalSession(const QDBusConnection& bus, const QString& token, unsigned modifiers,
-                unsigned virtualKey)
+  PortalSession(const QDBusConnection& bus, unsigned modifiers, unsigned virtualKey,
+                int requestSerial)
       : bus_(bus),
-        token_(token),
         modifiers_(modifiers),
         virtualKey_(virtualKey),
-        shortcutId_(shortcutId(modifiers, virtualKey)) {
-    bus_.connect(kPortalService, kPortalPath, kShortcutsInterface, QStringLiteral("Activated"),
-                 this, SLOT(activated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
+        requestSerial_(requestSerial),
+        shortcutId_(shortcutId(modifiers, virtualKey)),
+        trigger_(portalTrigger(modifiers, virtualKey)) {
+    listen(true);
     createSession();
   }
 
   ~PortalSession() override {
-    bus_.disconnect(kPortalService, kPortalPath, kShortcutsInterface, QStringLiteral("Activated"),
-                    this, SLOT(activated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
+    listen(false);
     stopListening();
-    if (!sessionPath_.isEmpty()) {
+    if (!sessionPath_.isEmpty() && status_.state != HotKeyStatus::State::Unavailable) {
+      qCDebug(hotKeyLog, "portal: closing session %s", qUtf8Printable(sessionPath_));
       bus_.send(QDBusMessage::createMethodCall(kPortalService, sessionPath_, kSessionInterface,
                                                QStringLiteral("Close")));
     }
@@ -100,11 +96,21 @@ class PortalSession final : public QObject {
     return modifiers == modifiers_ && virtualKey == virtualKey_;
   }
   void setPressed(std::function<void()> pressed) { pressed_ = std::move(pressed); }
+  void setStatusChanged(std::function<void()> changed) { statusChanged_ = std::move(changed); }
+  const HotKeyStatus& status() const { return status_; }
+
+  // The portal has left the bus: nothing this session asked for will fire any more.
+  void portalGone() {
+    stopListening();
+    setStatus({HotKeyStatus::State::Unavailable, {}});
+  }
 
  private slots:
   void sessionCreated(uint response, const QVariantMap& results) {
     stopListening();
     if (response != 0) {
+      qCDebug(hotKeyLog, "portal: CreateSession answered %u", response);
+      setStatus({HotKeyStatus::State::Refused, {}});
       return;
     }
     const QVariant handle = results.value(QStringLiteral("session_handle"));
@@ -112,46 +118,135 @@ class PortalSession final : public QObject {
     sessionPath_ = handle.canConvert<QDBusObjectPath>() ? handle.value<QDBusObjectPath>().path()
                                                         : handle.toString();
     if (sessionPath_.isEmpty()) {
-      sessionPath_ =
-          QStringLiteral("%1/session/%2/%3").arg(kPortalPath, senderPart(bus_), sessionToken());
+      sessionPath_ = QStringLiteral("%1/session/%2/%3")
+                         .arg(kPortalPath, senderPart(bus_), sessionToken(modifiers_, virtualKey_));
     }
+    qCDebug(hotKeyLog, "portal: session %s created", qUtf8Printable(sessionPath_));
+    listShortcuts();
+  }
+
+  void shortcutsListed(uint response, const QVariantMap& results) {
+    stopListening();
+    const std::optional<PortalShortcut> known = findShortcut(results);
+    if (response == 0 && known) {
+      qCDebug(hotKeyLog, "portal: the desktop knows %s already, no binding asked",
+              qUtf8Printable(shortcutId_));
+      judge(known);
+      return;
+    }
+    qCDebug(hotKeyLog, "portal: ListShortcuts answered %u without %s; asking BindShortcuts",
+            response, qUtf8Printable(shortcutId_));
     bindShortcut();
   }
 
-  void shortcutBound(uint response, const QVariantMap&) {
+  void shortcutBound(uint response, const QVariantMap& results) {
     stopListening();
-    bound_ = response == 0;
+    if (response != 0) {
+      qCDebug(hotKeyLog, "portal: BindShortcuts answered %u (%s)", response,
+              response == 1 ? "declined" : "failed");
+      setStatus({HotKeyStatus::State::Refused, {}});
+      return;
+    }
+    judge(findShortcut(results));
   }
 
   void activated(const QDBusObjectPath& session, const QString& id, qulonglong,
                  const QVariantMap&) {
-    if (bound_ && session.path() == sessionPath_ && id == shortcutId_ && pressed_) {
+    if (session.path() != sessionPath_ || id != shortcutId_) {
+      return;
+    }
+    // The desktop may repeat Activated while the keys are held; one press toggles once.
+    if (held_) {
+      qCDebug(hotKeyLog, "portal: %s activated again while held, ignored",
+              qUtf8Printable(shortcutId_));
+      return;
+    }
+    held_ = true;
+    qCDebug(hotKeyLog, "portal: %s activated", qUtf8Printable(shortcutId_));
+    if (pressed_) {
       const std::function<void()> pressed = pressed_;
       pressed();
     }
   }
 
+  void deactivated(const QDBusObjectPath& session, const QString& id, qulonglong,
+                   const QVariantMap&) {
+    if (session.path() == sessionPath_ && id == shortcutId_) {
+      qCDebug(hotKeyLog, "portal: %s released", qUtf8Printable(shortcutId_));
+      held_ = false;
+    }
+  }
+
+  void shortcutsChanged(const QDBusObjectPath& session, const QDBusArgument& shortcuts) {
+    if (session.path() != sessionPath_) {
+      return;
+    }
+    qCDebug(hotKeyLog, "portal: the desktop changed the shortcuts of the session");
+    judge(findShortcut(readShortcuts(shortcuts)));
+  }
+
  private:
-  QString sessionToken() const { return QStringLiteral("hayamiru_session_") + token_; }
+  std::optional<PortalShortcut> findShortcut(const QVariantMap& results) const {
+    return findShortcut(readShortcuts(results.value(QStringLiteral("shortcuts"))));
+  }
+  std::optional<PortalShortcut> findShortcut(const QList<PortalShortcut>& shortcuts) const {
+    const auto it = std::find_if(shortcuts.begin(), shortcuts.end(),
+                                 [&](const PortalShortcut& s) { return s.id == shortcutId_; });
+    return it == shortcuts.end() ? std::nullopt : std::optional<PortalShortcut>(*it);
+  }
+
+  void judge(const std::optional<PortalShortcut>& shortcut) {
+    const HotKeyStatus status = judgeShortcut(shortcut, trigger_);
+    qCDebug(hotKeyLog, "portal: %s bound to \"%s\" (asked for %s)", qUtf8Printable(shortcutId_),
+            qUtf8Printable(status.trigger), qUtf8Printable(trigger_));
+    setStatus(status);
+  }
+
+  void setStatus(const HotKeyStatus& status) {
+    if (status == status_) {
+      return;
+    }
+    status_ = status;
+    if (statusChanged_) {
+      statusChanged_();
+    }
+  }
+
+  QList<PortalShortcut> wanted() const {
+    return {{shortcutId_,
+             {{QStringLiteral("description"), QStringLiteral("ストップウォッチのスタート/ストップ")},
+              {QStringLiteral("preferred_trigger"), trigger_}}}};
+  }
+
+  QString nextRequestToken() { return QStringLiteral("hayamiru_%1").arg(requestSerial_++); }
 
   void createSession() {
     QDBusMessage call = QDBusMessage::createMethodCall(
         kPortalService, kPortalPath, kShortcutsInterface, QStringLiteral("CreateSession"));
-    const QString requestToken = QStringLiteral("hayamiru_create_") + token_;
-    call << QVariantMap{{QStringLiteral("handle_token"), requestToken},
-                        {QStringLiteral("session_handle_token"), sessionToken()}};
+    const QString requestToken = nextRequestToken();
+    call << QVariantMap{
+        {QStringLiteral("handle_token"), requestToken},
+        {QStringLiteral("session_handle_token"), sessionToken(modifiers_, virtualKey_)},
+        {QStringLiteral("shortcuts"), QVariant::fromValue(wanted())}};
+    qCDebug(hotKeyLog, "portal: CreateSession with shortcut %s, preferred trigger %s",
+            qUtf8Printable(shortcutId_), qUtf8Printable(trigger_));
     ask(call, requestToken, SLOT(sessionCreated(uint, QVariantMap)));
+  }
+
+  void listShortcuts() {
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        kPortalService, kPortalPath, kShortcutsInterface, QStringLiteral("ListShortcuts"));
+    const QString requestToken = nextRequestToken();
+    call << QVariant::fromValue(QDBusObjectPath(sessionPath_))
+         << QVariantMap{{QStringLiteral("handle_token"), requestToken}};
+    ask(call, requestToken, SLOT(shortcutsListed(uint, QVariantMap)));
   }
 
   void bindShortcut() {
     QDBusMessage call = QDBusMessage::createMethodCall(
         kPortalService, kPortalPath, kShortcutsInterface, QStringLiteral("BindShortcuts"));
-    const QString requestToken = QStringLiteral("hayamiru_bind_") + token_;
-    const QList<PortalShortcut> shortcuts{
-        {shortcutId_,
-         {{QStringLiteral("description"), QStringLiteral("ストップウォッチのスタート/ストップ")},
-          {QStringLiteral("preferred_trigger"), portalTrigger(modifiers_, virtualKey_)}}}};
-    call << QVariant::fromValue(QDBusObjectPath(sessionPath_)) << QVariant::fromValue(shortcuts)
+    const QString requestToken = nextRequestToken();
+    call << QVariant::fromValue(QDBusObjectPath(sessionPath_)) << QVariant::fromValue(wanted())
          << QString() << QVariantMap{{QStringLiteral("handle_token"), requestToken}};
     ask(call, requestToken, SLOT(shortcutBound(uint, QVariantMap)));
   }
@@ -162,15 +257,19 @@ class PortalSession final : public QObject {
         QStringLiteral("%1/request/%2/%3").arg(kPortalPath, senderPart(bus_), requestToken);
     listenOn(predicted, answerSlot);
     auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), this);
+    const QString member = call.member();
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [this, predicted, answerSlot](QDBusPendingCallWatcher* finished) {
+            [this, predicted, answerSlot, member](QDBusPendingCallWatcher* finished) {
               finished->deleteLater();
               if (requestPath_ != predicted) {
                 return;  // answered already, and the next call is under way
               }
               const QDBusPendingReply<QDBusObjectPath> reply = *finished;
               if (reply.isError()) {
-                stopListening();  // no portal, or no global shortcuts in it: never fires
+                qCDebug(hotKeyLog, "portal: %s failed: %s", qUtf8Printable(member),
+                        qUtf8Printable(reply.error().message()));
+                stopListening();
+                setStatus({HotKeyStatus::State::Unavailable, {}});
               } else if (reply.value().path() != predicted) {
                 listenOn(reply.value().path(), answerSlot);  // an old portal names requests itself
               }
@@ -193,15 +292,34 @@ class PortalSession final : public QObject {
     }
   }
 
+  void listen(bool on) {
+    const auto subscribe = [&](const QString& signal, const char* slot) {
+      if (on) {
+        bus_.connect(kPortalService, kPortalPath, kShortcutsInterface, signal, this, slot);
+      } else {
+        bus_.disconnect(kPortalService, kPortalPath, kShortcutsInterface, signal, this, slot);
+      }
+    };
+    subscribe(QStringLiteral("Activated"),
+              SLOT(activated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
+    subscribe(QStringLiteral("Deactivated"),
+              SLOT(deactivated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
+    subscribe(QStringLiteral("ShortcutsChanged"),
+              SLOT(shortcutsChanged(QDBusObjectPath, QDBusArgument)));
+  }
+
   QDBusConnection bus_;
-  QString token_;
   unsigned modifiers_;
   unsigned virtualKey_;
+  int requestSerial_;
   QString shortcutId_;
+  QString trigger_;
+  std::function<void()> statusChanged_;
   QString requestPath_;
   const char* answerSlot_ = nullptr;
   QString sessionPath_;
-  bool bound_ = false;
+  HotKeyStatus status_;
+  bool held_ = false;
   std::function<void()> pressed_;
 };
 
@@ -222,8 +340,7 @@ PortalHotKeys::PortalHotKeys(const QDBusConnection& bus) : bus_(bus) {
   // QtDBus finds a slot's parameter types by name; until something has registered the name
   // of QDBusObjectPath, subscribing to Activated fails without a word.
   qRegisterMetaType<QDBusObjectPath>();
-  qDBusRegisterMetaType<PortalShortcut>();
-  qDBusRegisterMetaType<QList<PortalShortcut>>();
+  registerPortalShortcutTypes();
   // A program outside a sandbox tells the portal who it is, so the desktop can show its name
   // and remember its shortcuts; portals older than this call answer with an error, which
   // changes nothing.
@@ -235,6 +352,18 @@ PortalHotKeys::PortalHotKeys(const QDBusConnection& bus) : bus_(bus) {
     registration << appId << QVariantMap();
     bus_.send(registration);
   }
+  auto* watcher = new QDBusServiceWatcher(kPortalService, bus_,
+                                          QDBusServiceWatcher::WatchForUnregistration, &context_);
+  QObject::connect(watcher, &QDBusServiceWatcher::serviceUnregistered, &context_, [this] {
+    qCDebug(hotKeyLog, "portal: the desktop portal left the session bus");
+    for (const auto& parked : parked_) {
+      parked->portalGone();
+    }
+    parked_.clear();
+    if (current_ != nullptr) {
+      current_->portalGone();
+    }
+  });
 }
 
 PortalHotKeys::~PortalHotKeys() = default;
@@ -248,12 +377,19 @@ bool PortalHotKeys::offeredOn(const QDBusConnection& bus) {
   // yet while this waits.
   constexpr int kPatienceMs = 3000;
   const QDBusMessage answer = bus.call(question, QDBus::Block, kPatienceMs);
-  return answer.type() == QDBusMessage::ReplyMessage;
+  const bool offered = answer.type() == QDBusMessage::ReplyMessage;
+  if (offered) {
+    qCDebug(hotKeyLog, "portal: global shortcuts offered");
+  } else {
+    qCDebug(hotKeyLog, "portal: no global shortcuts: %s", qUtf8Printable(answer.errorMessage()));
+  }
+  return offered;
 }
 
 std::unique_ptr<HotKeyGrab> PortalHotKeys::grab(unsigned modifiers, unsigned virtualKey,
                                                 std::function<void()> pressed) {
   if (portalTrigger(modifiers, virtualKey).isEmpty()) {
+    qCDebug(hotKeyLog, "portal: no shortcut for virtual-key code 0x%02x", virtualKey);
     return nullptr;
   }
   std::unique_ptr<PortalSession> session;
@@ -264,14 +400,52 @@ std::unique_ptr<HotKeyGrab> PortalHotKeys::grab(unsigned modifiers, unsigned vir
     session = std::move(*same);
     parked_.erase(same);
   } else {
-    session =
-        std::make_unique<PortalSession>(bus_, QString::number(nextToken_++), modifiers, virtualKey);
+    // Request tokens must not repeat within the connection; each session takes a block.
+    constexpr int kRequestsPerSession = 1000;
+    session = std::make_unique<PortalSession>(bus_, modifiers, virtualKey,
+                                              kRequestsPerSession * nextSession_++);
+    session->setStatusChanged([this, raw = session.get()] { sessionStatusChanged(raw); });
   }
   session->setPressed(std::move(pressed));
+  current_ = session.get();
+  notify();
   return std::make_unique<Grab>(*this, std::move(session));
 }
 
+HotKeyStatus PortalHotKeys::status() const {
+  return current_ != nullptr ? current_->status() : HotKeyStatus{};
+}
+
+void PortalHotKeys::sessionStatusChanged(const PortalSession* session) {
+  if (session == current_) {
+    notify();
+  }
+}
+
+void PortalHotKeys::notify() {
+  // Giving the key back and taking it straight back again, as every press on the start button
+  // does, passes through "nothing held": tell only what is still different a moment later.
+  if (notifyQueued_) {
+    return;
+  }
+  notifyQueued_ = true;
+  QTimer::singleShot(0, &context_, [this] {
+    notifyQueued_ = false;
+    const HotKeyStatus now = status();
+    if (now != notified_) {
+      notified_ = now;
+      if (onStatusChanged) {
+        onStatusChanged();
+      }
+    }
+  });
+}
+
 void PortalHotKeys::park(std::unique_ptr<PortalSession> session) {
+  if (current_ == session.get()) {
+    current_ = nullptr;
+    notify();
+  }
   session->setPressed(nullptr);
   parked_.push_back(std::move(session));
   QTimer::singleShot(0, &context_, [this] { parked_.clear(); });

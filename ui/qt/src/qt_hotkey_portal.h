@@ -13,8 +13,9 @@ class PortalSession;
 
 // Global hot keys through the desktop portal (org.freedesktop.portal.GlobalShortcuts), the
 // way a Wayland desktop allows it: each grab is a portal session with one shortcut whose
-// preferred trigger is the chosen combination. The desktop asks the user to confirm it and
-// may assign another trigger; the answer comes later, so a grab is never refused at once.
+// preferred trigger is the chosen combination. The desktop may ask the user to confirm it and
+// may assign another trigger; the answer comes later, so a grab is never refused at once, and
+// status() follows what the portal reports.
 class PortalHotKeys final : public GlobalHotKeys {
  public:
   explicit PortalHotKeys(const QDBusConnection& bus);
@@ -28,17 +29,23 @@ class PortalHotKeys final : public GlobalHotKeys {
   HotKeyMechanism mechanism() const override { return HotKeyMechanism::Portal; }
   std::unique_ptr<HotKeyGrab> grab(unsigned modifiers, unsigned virtualKey,
                                    std::function<void()> pressed) override;
+  HotKeyStatus status() const override;
 
  private:
   class Grab;
   // The program gives its hot key back and takes it again on every press of its start
   // button. A session given back is kept until the event loop runs again, so that taking
-  // the same combination straight back reuses it instead of asking the user once more.
+  // the same combination straight back reuses it instead of asking the desktop once more.
   void park(std::unique_ptr<PortalSession> session);
+  void sessionStatusChanged(const PortalSession* session);
+  void notify();
 
   QDBusConnection bus_;
   std::vector<std::unique_ptr<PortalSession>> parked_;
-  int nextToken_ = 1;
+  PortalSession* current_ = nullptr;  // the session of the grab held now
+  int nextSession_ = 1;
+  bool notifyQueued_ = false;
+  HotKeyStatus notified_;
   QObject context_;
 };
 

@@ -12,6 +12,7 @@
 
 #include "hayamiru/core/hotkey_tables.h"
 #include "qt_hotkey_keys.h"
+#include "qt_hotkey_log.h"
 
 // After the Qt headers: X11's keysym macros collide with nothing there, but keep them last.
 #include <X11/keysym.h>
@@ -148,12 +149,14 @@ std::unique_ptr<HotKeyGrab> X11HotKeys::grab(unsigned modifiers, unsigned virtua
                                              std::function<void()> pressed) {
   const std::uint32_t keysym = keysymForVirtualKey(virtualKey);
   if (keysym == 0) {
+    qCDebug(hotKeyLog, "X11: no key for virtual-key code 0x%02x, nothing grabbed", virtualKey);
     return nullptr;
   }
   const KeyboardMap keyboard(connection_);
   Held held;
   held.keycodes = keyboard.keycodesOf(keysym);
   if (held.keycodes.empty()) {
+    qCDebug(hotKeyLog, "X11: the keyboard has no key for keysym 0x%x, nothing grabbed", keysym);
     return nullptr;
   }
   const std::uint16_t alt =
@@ -206,8 +209,13 @@ std::unique_ptr<HotKeyGrab> X11HotKeys::grab(unsigned modifiers, unsigned virtua
       xcb_ungrab_key(connection_, request->keycode, request->root, request->mask);
     }
     xcb_flush(connection_);
+    qCDebug(hotKeyLog, "X11: grab of %s refused: another program holds it",
+            qUtf8Printable(portalTrigger(modifiers, virtualKey)));
     return nullptr;
   }
+  qCDebug(hotKeyLog, "X11: grabbed %s (%zu key codes, %zu lock states)",
+          qUtf8Printable(portalTrigger(modifiers, virtualKey)), held.keycodes.size(),
+          held.lockStates.size());
   const int token = nextToken_++;
   held_.emplace(token, std::move(held));
   return std::make_unique<Grab>(*this, token);
@@ -270,6 +278,7 @@ bool X11HotKeys::nativeEventFilter(const QByteArray& eventType, void* message, q
 void X11HotKeys::deliver(int token) {
   const auto it = held_.find(token);
   if (it != held_.end() && it->second.pressed) {
+    qCDebug(hotKeyLog, "X11: hot key pressed");
     // A copy: the handler may release this very grab.
     const std::function<void()> pressed = it->second.pressed;
     pressed();

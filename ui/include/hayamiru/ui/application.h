@@ -55,6 +55,15 @@ class Application {
   // By default the Windows text, which names the executable.
   virtual std::string hotKeyInstructionText() const;
 
+  // Runs when hotKeyInstructionText() has changed: on desktops that answer later whether they
+  // took the hot key (the Wayland portal), and how. Never on Windows.
+  std::function<void()> onHotKeyInstructionTextChanged;
+
+  // Runs when another process asks the running program to do what its hot key does (the
+  // desktop's own shortcut for `hayamiru --toggle`, where no global hot key is to be had).
+  // Never on Windows.
+  std::function<void()> onToggleRequested;
+
   virtual std::uint16_t globalAddAtom(std::string_view name) = 0;
   virtual void globalDeleteAtom(std::uint16_t atom) = 0;
 

@@ -1,0 +1,496 @@
+// The real Linux program on a real Wayland desktop: KWin in virtual mode with its global
+// shortcuts, the desktop portal with its KDE back end (with_kwin_session.sh makes the session).
+// Keys and clicks are typed into the compositor (kwin_fake_input) while another program's
+// window has the focus; the stopwatch is read off the compositor's screenshots of its window
+// (a running watch changes its display between two pictures, a stopped one does not); KWin's
+// scripting reports where the windows are and closes them as the user's close box would.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusInterface>
+#include <QDBusReply>
+#include <QDBusUnixFileDescriptor>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRect>
+#include <QRegularExpression>
+#include <QTemporaryFile>
+#include <QTest>
+#include <memory>
+
+namespace hayamiru::wayland_tests {
+namespace {
+
+const QString kMainCaption = QStringLiteral("ハヤミル");
+const QString kDialogCaption = QStringLiteral("スタート/ストップボタンを操作");
+const QString kOtherCaption = QStringLiteral("other program");
+
+// Linux input event codes.
+constexpr int kKeyEsc = 1;
+constexpr int kKeyEnter = 28;
+constexpr int kKeyLeftShift = 42;
+constexpr int kKeyLeftAlt = 56;
+constexpr int kKeyF5 = 63;
+constexpr int kKeyF6 = 64;
+constexpr int kKeyDown = 108;
+constexpr int kButtonLeft = 272;
+constexpr int kButtonRight = 273;
+
+// A program started for a test, whose output lines the test waits for.
+class Program {
+ public:
+  Program(const QString& path, const QStringList& arguments, const QProcessEnvironment& env) {
+    process_.setProcessEnvironment(env);
+    process_.start(path, arguments);
+  }
+  ~Program() {
+    if (process_.state() != QProcess::NotRunning) {
+      process_.terminate();
+      if (!process_.waitForFinished(3000)) {
+        process_.kill();
+        process_.waitForFinished(3000);
+      }
+    }
+  }
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  // Everything the program wrote so far, both streams.
+  QString output() {
+    output_ += QString::fromUtf8(process_.readAllStandardOutput());
+    output_ += QString::fromUtf8(process_.readAllStandardError());
+    return output_;
+  }
+  int count(const QString& pattern) { return int(output().count(QRegularExpression(pattern))); }
+  bool waitFor(const QString& pattern, int timeoutMs = 8000) {
+    return QTest::qWaitFor([&] { return count(pattern) > 0; }, timeoutMs);
+  }
+  bool waitForExit(int timeoutMs = 5000) {
+    return QTest::qWaitFor([&] { return process_.state() == QProcess::NotRunning; }, timeoutMs);
+  }
+  int exitCode() const { return process_.exitCode(); }
+  void write(const QByteArray& line) {
+    process_.write(line);
+    process_.waitForBytesWritten(1000);
+  }
+
+ private:
+  QProcess process_;
+  QString output_;
+};
+
+// Keys and the pointer, typed into the compositor.
+class Input {
+ public:
+  explicit Input(const QProcessEnvironment& env)
+      : tool_(QStringLiteral(HAYAMIRU_FAKE_INPUT), {}, env) {
+    ready_ = tool_.waitFor(QStringLiteral("^ready"));
+  }
+  bool ready() const { return ready_; }
+
+  void key(int code, bool down) { send(QStringLiteral("key %1 %2").arg(code).arg(down ? 1 : 0)); }
+  void chord(std::initializer_list<int> codes) {
+    for (const int code : codes) {
+      key(code, true);
+    }
+    for (auto it = std::rbegin(codes); it != std::rend(codes); ++it) {
+      key(*it, false);
+    }
+    QTest::qWait(50);
+  }
+  void click(QPoint at, int button) {
+    send(QStringLiteral("move %1 %2").arg(at.x()).arg(at.y()));
+    send(QStringLiteral("button %1 1").arg(button));
+    send(QStringLiteral("button %1 0").arg(button));
+  }
+  void movePointerAway() { send(QStringLiteral("move 1020 760")); }
+
+ private:
+  void send(const QString& line) {
+    const int done = tool_.count(QStringLiteral("(?m)^ok$"));
+    tool_.write(line.toUtf8() + '\n');
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return tool_.count(QStringLiteral("(?m)^ok$")) > done; }, 3000))
+        << line.toStdString() << ": " << tool_.output().toStdString();
+  }
+
+  Program tool_;
+  bool ready_ = false;
+};
+
+// Receives what the KWin scripts of the test report.
+class ScriptReports final : public QObject {
+  Q_OBJECT
+  Q_CLASSINFO("D-Bus Interface", "org.hayamiru.WaylandTest")
+
+ public:
+  QStringList reports;
+
+ public slots:
+  void Report(const QString& text) { reports << text; }
+};
+
+struct WindowInfo {
+  QRect frame;
+  bool active = false;
+};
+
+class KWin {
+ public:
+  KWin() {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    bus.registerObject(QStringLiteral("/"), &reports_, QDBusConnection::ExportAllSlots);
+    bus.registerService(QStringLiteral("org.hayamiru.WaylandTest"));
+  }
+
+  // Runs `body` as a KWin script; it ends by calling report(text). Returns the text.
+  QString runScript(const QString& body) {
+    QTemporaryFile file(QDir::tempPath() + QStringLiteral("/hayamiru-kwin-XXXXXX.js"));
+    EXPECT_TRUE(file.open());
+    file.write(QStringLiteral(
+                   "function report(text) { callDBus('org.hayamiru.WaylandTest', '/', "
+                   "'org.hayamiru.WaylandTest', 'Report', String(text)); }\n"
+                   "function find(part) { const all = workspace.clientList(); for (let i = 0; i "
+                   "< all.length; ++i) { if (String(all[i].caption).indexOf(part) >= 0) return "
+                   "all[i]; } return null; }\n")
+                   .toUtf8() +
+               body.toUtf8());
+    file.close();
+    const QString plugin = QStringLiteral("hayamiru_test_%1").arg(++scripts_);
+    QDBusInterface scripting(QStringLiteral("org.kde.KWin"), QStringLiteral("/Scripting"),
+                             QStringLiteral("org.kde.kwin.Scripting"));
+    const int before = int(reports_.reports.size());
+    const QDBusReply<int> id =
+        scripting.call(QStringLiteral("loadScript"), file.fileName(), plugin);
+    EXPECT_TRUE(id.isValid()) << id.error().message().toStdString();
+    scripting.call(QStringLiteral("start"));
+    const bool reported = QTest::qWaitFor([&] { return reports_.reports.size() > before; }, 3000);
+    scripting.call(QStringLiteral("unloadScript"), plugin);
+    EXPECT_TRUE(reported) << "the KWin script did not report";
+    return reported ? reports_.reports.last() : QString();
+  }
+
+  // The window whose caption contains `part`; an empty frame when there is none.
+  WindowInfo window(const QString& part) {
+    const QStringList fields =
+        runScript(
+            QStringLiteral("const w = find('%1'); report(w ? [w.frameGeometry.x, "
+                           "w.frameGeometry.y, w.frameGeometry.width, w.frameGeometry.height, "
+                           "w === workspace.activeClient].join(',') : '');")
+                .arg(part))
+            .split(u',');
+    if (fields.size() != 5) {
+      return {};
+    }
+    return {QRect(fields[0].toInt(), fields[1].toInt(), fields[2].toInt(), fields[3].toInt()),
+            fields[4] == QStringLiteral("true")};
+  }
+  bool waitForWindow(const QString& part) {
+    return QTest::qWaitFor([&] { return !window(part).frame.isEmpty(); }, 8000);
+  }
+
+  // As the close box of the window's title bar would.
+  void close(const QString& part) {
+    runScript(QStringLiteral("const w = find('%1'); if (w) w.closeWindow(); report('closed');")
+                  .arg(part));
+  }
+
+  // Moves the window off the middle of the screen, where the stopwatch is, as a user drags a
+  // window out of the way.
+  void moveAside(const QString& part) {
+    runScript(QStringLiteral("const w = find('%1'); if (w) w.frameGeometry = {x: 600, y: 480, "
+                             "width: w.frameGeometry.width, height: w.frameGeometry.height}; "
+                             "report('moved');")
+                  .arg(part));
+  }
+
+  // What the screen shows in `area`.
+  QImage capture(const QRect& area) {
+    int pipe[2];
+    if (::pipe2(pipe, O_CLOEXEC) != 0) {
+      ADD_FAILURE() << "no pipe";
+      return {};
+    }
+    QDBusInterface screenshot(QStringLiteral("org.kde.KWin"),
+                              QStringLiteral("/org/kde/KWin/ScreenShot2"),
+                              QStringLiteral("org.kde.KWin.ScreenShot2"));
+    const QDBusReply<QVariantMap> reply = screenshot.call(
+        QStringLiteral("CaptureArea"), area.x(), area.y(), uint(area.width()), uint(area.height()),
+        QVariantMap{}, QVariant::fromValue(QDBusUnixFileDescriptor(pipe[1])));
+    ::close(pipe[1]);
+    QByteArray data;
+    char buffer[65536];
+    for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;) {
+      data.append(buffer, n);
+    }
+    ::close(pipe[0]);
+    if (!reply.isValid()) {
+      ADD_FAILURE() << "CaptureArea: " << reply.error().message().toStdString();
+      return {};
+    }
+    const QVariantMap& info = reply.value();
+    const int width = info.value(QStringLiteral("width")).toInt();
+    const int height = info.value(QStringLiteral("height")).toInt();
+    const int stride = info.value(QStringLiteral("stride")).toInt();
+    const auto format = QImage::Format(info.value(QStringLiteral("format")).toInt());
+    if (data.size() < qsizetype(stride) * height) {
+      ADD_FAILURE() << "short screenshot: " << data.size() << " bytes";
+      return {};
+    }
+    return QImage(reinterpret_cast<const uchar*>(data.constData()), width, height, stride, format)
+        .copy();
+  }
+
+ private:
+  ScriptReports reports_;
+  int scripts_ = 0;
+};
+
+QString screenshotPath(const QString& name) {
+  QDir().mkpath(QStringLiteral(HAYAMIRU_SCREENSHOT_DIR));
+  return QStringLiteral(HAYAMIRU_SCREENSHOT_DIR "/") + name;
+}
+
+class WaylandHotKey : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) << "run in with_kwin_session.sh";
+    env_ = QProcessEnvironment::systemEnvironment();
+    // The program picks the Wayland platform by itself in a Wayland session; nothing here
+    // chooses it for the program. Without a window decoration plug-in in KWin, Qt would draw
+    // its own title bar inside the window; the test's clicks assume none.
+    env_.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env_.remove(QStringLiteral("DISPLAY"));
+    env_.insert(QStringLiteral("QT_WAYLAND_DISABLE_WINDOWDECORATION"), QStringLiteral("1"));
+    env_.insert(QStringLiteral("HAYAMIRU_HOTKEY_LOG"), QStringLiteral("1"));
+    env_.insert(QStringLiteral("LSAN_OPTIONS"),
+                QStringLiteral("suppressions=" HAYAMIRU_LSAN_SUPPRESSIONS));
+    // A settings folder of this test's own.
+    ASSERT_TRUE(config_.isValid());
+    env_.insert(QStringLiteral("XDG_CONFIG_HOME"), config_.path());
+    input_ = std::make_unique<Input>(env_);
+    ASSERT_TRUE(input_->ready());
+  }
+
+  QString settingsPath() const {
+    return config_.path() + QStringLiteral("/hayamiru/hayamiru_ユーザー設定.ini");
+  }
+  void writeSettings(int modifierIndex, int keyIndex) {
+    QDir().mkpath(config_.path() + QStringLiteral("/hayamiru"));
+    QFile file(settingsPath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral("\uFEFF[System]\r\nKey2AddNumber=%1\r\nKey2Number=%2\r\n")
+                   .arg(modifierIndex)
+                   .arg(keyIndex)
+                   .toUtf8());
+  }
+
+  // Starts the program and waits until the desktop has bound its hot key to `trigger`.
+  void startHayamiru(const QString& trigger) {
+    hayamiru_ = std::make_unique<Program>(QStringLiteral(HAYAMIRU_PROGRAM), QStringList(), env_);
+    ASSERT_TRUE(kwin_.waitForWindow(kMainCaption)) << hayamiru_->output().toStdString();
+    ASSERT_TRUE(hayamiru_->waitFor(
+        QStringLiteral("bound to \"%1\"").arg(QRegularExpression::escape(trigger))))
+        << hayamiru_->output().toStdString();
+    main_ = kwin_.window(kMainCaption).frame;
+  }
+  // Starts the other program and waits until its window has the keyboard focus.
+  void focusOtherProgram() {
+    other_ = std::make_unique<Program>(QStringLiteral(HAYAMIRU_FOCUS_WINDOW), QStringList(), env_);
+    ASSERT_TRUE(other_->waitFor(QStringLiteral("(?m)^focus$")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kwin_.window(kOtherCaption).active; }, 3000));
+    kwin_.moveAside(kOtherCaption);
+    ASSERT_FALSE(kwin_.window(kOtherCaption).frame.intersects(main_))
+        << "the other window covers the stopwatch";
+  }
+
+  QImage stopwatch() { return kwin_.capture(main_); }
+  // A running watch changes its display at every tick (300 ms); a stopped one never.
+  bool running() {
+    const QImage before = stopwatch();
+    QTest::qWait(450);
+    return stopwatch() != before;
+  }
+  int activations() { return hayamiru_->count(QStringLiteral("activated\\n")); }
+
+  QTemporaryDir config_;
+  QProcessEnvironment env_;
+  KWin kwin_;
+  std::unique_ptr<Input> input_;
+  std::unique_ptr<Program> hayamiru_;
+  std::unique_ptr<Program> other_;
+  QRect main_;
+};
+
+TEST_F(WaylandHotKey, ConfiguredChordStartsStopsAndContinuesWhileAnotherProgramHasTheFocus) {
+  writeSettings(3, 6);  // Alt + F5
+  ASSERT_NO_FATAL_FAILURE(startHayamiru(QStringLiteral("Alt+F5")));
+  ASSERT_NO_FATAL_FAILURE(focusOtherProgram());
+  const QImage reset = stopwatch();
+  ASSERT_FALSE(reset.isNull());
+  ASSERT_FALSE(running());
+
+  input_->chord({kKeyLeftAlt, kKeyF5});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return running(); }, 3000)) << "the chord did not start it";
+  stopwatch().save(screenshotPath(QStringLiteral("wayland-main-running.png")));
+  kwin_.capture(QRect(0, 0, 1024, 768))
+      .save(screenshotPath(QStringLiteral("wayland-desktop-running.png")));
+
+  input_->chord({kKeyLeftAlt, kKeyF5});
+  QTest::qWait(300);
+  EXPECT_FALSE(running()) << "the chord did not stop it";
+  const QImage stopped = stopwatch();
+  EXPECT_NE(stopped, reset);
+
+  // Other chords are the focused program's, not the stopwatch's.
+  input_->chord({kKeyF5});
+  input_->chord({kKeyLeftShift, kKeyF5});
+  input_->chord({kKeyLeftAlt, kKeyF6});
+  EXPECT_TRUE(other_->waitFor(QStringLiteral("key Alt\\+F6")));
+  EXPECT_EQ(other_->count(QStringLiteral("key (Shift\\+)?F5\\n")), 2)
+      << other_->output().toStdString();
+  EXPECT_EQ(stopwatch(), stopped);
+
+  input_->chord({kKeyLeftAlt, kKeyF5});  // a stopped run goes on
+  EXPECT_TRUE(QTest::qWaitFor([&] { return running(); }, 3000));
+  EXPECT_EQ(activations(), 3);
+  EXPECT_TRUE(kwin_.window(kOtherCaption).active);
+}
+
+TEST_F(WaylandHotKey, HoldingTheChordTogglesOnce) {
+  writeSettings(3, 6);
+  ASSERT_NO_FATAL_FAILURE(startHayamiru(QStringLiteral("Alt+F5")));
+  ASSERT_NO_FATAL_FAILURE(focusOtherProgram());
+
+  input_->key(kKeyLeftAlt, true);
+  input_->key(kKeyF5, true);
+  QTest::qWait(1500);
+  input_->key(kKeyF5, false);
+  input_->key(kKeyLeftAlt, false);
+  QTest::qWait(300);
+
+  EXPECT_TRUE(running());
+  EXPECT_EQ(activations(), 1) << hayamiru_->output().toStdString();
+}
+
+TEST_F(WaylandHotKey, KeyChangedInTheDialogTakesEffectAndTheOldOneIsGone) {
+  writeSettings(3, 6);  // Alt + F5
+  ASSERT_NO_FATAL_FAILURE(startHayamiru(QStringLiteral("Alt+F5")));
+
+  // A right press on the start button opens the dialog.
+  input_->click(main_.topLeft() + QPoint(25, 23), kButtonRight);
+  ASSERT_TRUE(kwin_.waitForWindow(kDialogCaption));
+  const QRect dialog = kwin_.window(kDialogCaption).frame;
+  kwin_.capture(dialog).save(screenshotPath(QStringLiteral("wayland-dialog.png")));
+
+  // The key list: open it, one row down (F5 to F6), take it.
+  input_->click(dialog.topLeft() + QPoint(136 + 60, 42 + 12), kButtonLeft);
+  QTest::qWait(400);
+  input_->chord({kKeyDown});
+  input_->chord({kKeyEnter});
+  QTest::qWait(200);
+  input_->chord({kKeyEsc});  // closes the list if it is still open; not the dialog
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        QFile file(settingsPath());
+        return file.open(QIODevice::ReadOnly) && file.readAll().contains("Key2Number=7");
+      },
+      3000))
+      << "the dialog did not save the new key";
+  kwin_.close(kDialogCaption);
+  input_->movePointerAway();
+
+  ASSERT_TRUE(hayamiru_->waitFor(QStringLiteral("bound to \"Alt\\+F6\"")))
+      << hayamiru_->output().toStdString();
+  ASSERT_NO_FATAL_FAILURE(focusOtherProgram());
+  const QImage before = stopwatch();
+  input_->chord({kKeyLeftAlt, kKeyF5});
+  EXPECT_TRUE(other_->waitFor(QStringLiteral("key Alt\\+F5"))) << "the old key still taken";
+  EXPECT_EQ(stopwatch(), before);
+  input_->chord({kKeyLeftAlt, kKeyF6});
+  EXPECT_TRUE(QTest::qWaitFor([&] { return running(); }, 3000)) << "the new key does nothing";
+}
+
+TEST_F(WaylandHotKey, ExitLeavesNoBindingThatFires) {
+  writeSettings(3, 6);
+  ASSERT_NO_FATAL_FAILURE(startHayamiru(QStringLiteral("Alt+F5")));
+  ASSERT_NO_FATAL_FAILURE(focusOtherProgram());
+  kwin_.close(kMainCaption);
+  ASSERT_TRUE(hayamiru_->waitForExit());
+  EXPECT_EQ(hayamiru_->exitCode(), 0) << hayamiru_->output().toStdString();
+
+  QTest::qWait(300);
+  input_->chord({kKeyLeftAlt, kKeyF5});
+  EXPECT_TRUE(other_->waitFor(QStringLiteral("key Alt\\+F5")))
+      << "the chord is still taken after the exit: " << other_->output().toStdString();
+}
+
+// `hayamiru --toggle`, as a desktop's own shortcut runs it where there is no global hot key.
+class ToggleCommand : public WaylandHotKey {
+ protected:
+  int toggle(QString* errors = nullptr) {
+    QProcess command;
+    command.setProcessEnvironment(env_);
+    command.start(QStringLiteral(HAYAMIRU_PROGRAM), {QStringLiteral("--toggle")});
+    EXPECT_TRUE(command.waitForFinished(10000));
+    const QByteArray out = command.readAllStandardOutput();
+    EXPECT_TRUE(out.isEmpty()) << out.toStdString();
+    if (errors != nullptr) {
+      *errors = QString::fromUtf8(command.readAllStandardError());
+    }
+    return command.exitStatus() == QProcess::NormalExit ? command.exitCode() : -1;
+  }
+};
+
+TEST_F(ToggleCommand, StartsStopsAndContinuesAlsoWhileTheDialogIsOpen) {
+  writeSettings(0, 0);  // no hot key at all
+  hayamiru_ = std::make_unique<Program>(QStringLiteral(HAYAMIRU_PROGRAM), QStringList(), env_);
+  ASSERT_TRUE(kwin_.waitForWindow(kMainCaption));
+  ASSERT_TRUE(hayamiru_->waitFor(QStringLiteral("toggle command: .* served here")));
+  main_ = kwin_.window(kMainCaption).frame;
+  const QImage reset = stopwatch();
+
+  EXPECT_EQ(toggle(), 0);  // Reset: starts
+  EXPECT_EQ(toggle(), 0);  // Running: stops
+  QTest::qWait(300);
+  EXPECT_FALSE(running());
+  const QImage stopped = stopwatch();
+  EXPECT_NE(stopped, reset);
+
+  input_->click(main_.topLeft() + QPoint(25, 23), kButtonRight);
+  ASSERT_TRUE(kwin_.waitForWindow(kDialogCaption));
+  kwin_.moveAside(kDialogCaption);
+  ASSERT_FALSE(kwin_.window(kDialogCaption).frame.intersects(main_));
+  input_->movePointerAway();
+  EXPECT_EQ(toggle(), 0);  // Stopped, dialog open: continues
+  EXPECT_TRUE(QTest::qWaitFor([&] { return running(); }, 3000));
+  EXPECT_EQ(toggle(), 0);
+  QTest::qWait(300);
+  EXPECT_FALSE(running());
+  kwin_.close(kDialogCaption);
+}
+
+TEST_F(ToggleCommand, WithNoProgramRunningSaysSoAndFails) {
+  QString errors;
+  EXPECT_EQ(toggle(&errors), 1);
+  EXPECT_TRUE(errors.contains(QStringLiteral("起動中の Hayamiru が見つかりません")))
+      << errors.toStdString();
+}
+
+}  // namespace
+}  // namespace hayamiru::wayland_tests
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  const QCoreApplication application(argc, argv);
+  return RUN_ALL_TESTS();
+}
+
+#include "wayland_hot_key_test.moc"

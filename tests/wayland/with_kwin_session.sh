@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# Runs a command inside a headless Plasma Wayland session made for it and torn down afterwards:
+# a private session bus, KWin in virtual mode (with its global shortcuts service inside it), the
+# real desktop portal with its KDE back end:  with_kwin_session.sh COMMAND [ARGUMENT...]
+# The command sees WAYLAND_DISPLAY, XDG_RUNTIME_DIR, DBUS_SESSION_BUS_ADDRESS, XDG_CONFIG_HOME
+# (a fresh one) and HAYAMIRU_SESSION_DIR (the session's folder, logs included).
+# The compositor lets the test use its fake-input and screenshot interfaces without asking.
+set -euo pipefail
+
+find_program() {
+  local name=$1
+  shift
+  for candidate in "$@"; do
+    [[ -x "$candidate" ]] && { echo "$candidate"; return; }
+  done
+  echo "with_kwin_session: $name is not installed" >&2
+  exit 1
+}
+
+if [[ "${1:-}" != --inside ]]; then
+  work=$(mktemp -d "${TMPDIR:-/tmp}/hayamiru-kwin.XXXXXX")
+  cleanup() {
+    local status=$?
+    # The document portal keeps a FUSE mount under the runtime folder until the bus ends.
+    fusermount3 -u "$work/runtime/doc" 2>/dev/null || fusermount -u "$work/runtime/doc" 2>/dev/null || true
+    rm -rf "$work" 2>/dev/null || true
+    exit "$status"
+  }
+  trap cleanup EXIT
+  trap 'exit 130' INT TERM
+  mkdir -m 0700 "$work/runtime"
+  mkdir -p "$work/config" "$work/bin"
+  # The packaged binary carries a file capability (CAP_SYS_RESOURCE) that a container may not
+  # grant, and then it cannot be started at all; a copy carries none and needs none.
+  cp "$(find_program kwin_wayland /usr/bin/kwin_wayland)" "$work/bin/kwin_wayland"
+  export XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config"
+  export XDG_CURRENT_DESKTOP=KDE XDG_SESSION_TYPE=wayland WAYLAND_DISPLAY=hayamiru-wayland
+  export HAYAMIRU_SESSION_DIR="$work"
+  export KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1
+  unset DISPLAY
+  # Services the bus starts on demand inherit the environment set above.
+  dbus-run-session -- "$0" --inside "$@"
+  exit $?
+fi
+shift
+
+work=$HAYAMIRU_SESSION_DIR
+pids=()
+stop_all() {
+  local status=$?
+  set +e
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+    kill "${pids[$i]}" 2>/dev/null
+    wait "${pids[$i]}" 2>/dev/null
+  done
+  exit "$status"
+}
+trap stop_all EXIT
+trap 'exit 130' INT TERM
+
+wait_for() {
+  local what=$1
+  shift
+  for _ in $(seq 200); do
+    "$@" >/dev/null 2>&1 && return 0
+    sleep 0.05
+  done
+  echo "with_kwin_session: $what did not come up" >&2
+  tail -n 20 "$work"/*.log >&2 || true
+  return 1
+}
+bus_has() {
+  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.NameHasOwner "string:$1" | grep -q 'boolean true'
+}
+
+"$work/bin/kwin_wayland" --virtual --socket "$WAYLAND_DISPLAY" --no-lockscreen \
+  --no-kactivities --width 1024 --height 768 >"$work/kwin.log" 2>&1 &
+pids+=($!)
+wait_for "KWin" test -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY"
+wait_for "KWin's global shortcuts" bus_has org.kde.kglobalaccel
+
+# The back end first: started by the bus on the portal's behalf it could come up twice.
+# It shows no window of its own for global shortcuts.
+backend=$(find_program xdg-desktop-portal-kde /usr/lib/x86_64-linux-gnu/libexec/xdg-desktop-portal-kde \
+  /usr/libexec/xdg-desktop-portal-kde /usr/lib/xdg-desktop-portal-kde)
+QT_QPA_PLATFORM=offscreen "$backend" >"$work/portal-kde.log" 2>&1 &
+pids+=($!)
+wait_for "the KDE portal back end" bus_has org.freedesktop.impl.portal.desktop.kde
+portal=$(find_program xdg-desktop-portal /usr/libexec/xdg-desktop-portal \
+  /usr/lib/xdg-desktop-portal)
+"$portal" >"$work/portal.log" 2>&1 &
+pids+=($!)
+wait_for "the desktop portal" bus_has org.freedesktop.portal.Desktop
+
+"$@"

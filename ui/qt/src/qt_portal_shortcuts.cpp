@@ -1,0 +1,95 @@
+#include "qt_portal_shortcuts.h"
+
+#include <QDBusMetaType>
+#include <QStringList>
+#include <algorithm>
+
+namespace hayamiru::qt {
+
+QDBusArgument& operator<<(QDBusArgument& argument, const PortalShortcut& shortcut) {
+  argument.beginStructure();
+  argument << shortcut.id << shortcut.properties;
+  argument.endStructure();
+  return argument;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& argument, PortalShortcut& shortcut) {
+  argument.beginStructure();
+  argument >> shortcut.id >> shortcut.properties;
+  argument.endStructure();
+  return argument;
+}
+
+void registerPortalShortcutTypes() {
+  qDBusRegisterMetaType<PortalShortcut>();
+  qDBusRegisterMetaType<QList<PortalShortcut>>();
+}
+
+QList<PortalShortcut> readShortcuts(const QDBusArgument& value) {
+  QList<PortalShortcut> shortcuts;
+  if (value.currentType() == QDBusArgument::ArrayType) {
+    value >> shortcuts;
+  }
+  return shortcuts;
+}
+
+QList<PortalShortcut> readShortcuts(const QVariant& value) {
+  if (value.canConvert<QDBusArgument>()) {
+    return readShortcuts(value.value<QDBusArgument>());
+  }
+  return value.value<QList<PortalShortcut>>();
+}
+
+namespace {
+
+// The keys of a trigger in one spelling: lower case, modifiers sorted, common synonyms merged.
+QStringList canonicalKeys(const QString& trigger) {
+  QStringList keys;
+  for (QString key : trigger.split(u'+', Qt::SkipEmptyParts)) {
+    key = key.trimmed().toLower();
+    if (key == u"control") {
+      key = QStringLiteral("ctrl");
+    } else if (key == u"escape") {
+      key = QStringLiteral("esc");
+    } else if (key == u"prior" || key == u"pgup") {
+      key = QStringLiteral("page_up");
+    } else if (key == u"next" || key == u"pgdown") {
+      key = QStringLiteral("page_down");
+    } else if (key == u"print" || key == u"printscreen") {
+      key = QStringLiteral("print");
+    } else if (key == u"ins") {
+      key = QStringLiteral("insert");
+    } else if (key == u"del") {
+      key = QStringLiteral("delete");
+    }
+    key.replace(u' ', u'_');
+    keys << key;
+  }
+  if (keys.size() > 1) {
+    std::sort(keys.begin(), keys.end() - 1);
+  }
+  return keys;
+}
+
+}  // namespace
+
+bool sameTrigger(const QString& a, const QString& b) {
+  return canonicalKeys(a) == canonicalKeys(b);
+}
+
+HotKeyStatus judgeShortcut(const std::optional<PortalShortcut>& reported, const QString& asked) {
+  if (!reported) {
+    return {HotKeyStatus::State::NoTrigger, {}};
+  }
+  const QString trigger =
+      reported->properties.value(QStringLiteral("trigger_description")).toString().trimmed();
+  if (trigger.isEmpty()) {
+    return {HotKeyStatus::State::NoTrigger, {}};
+  }
+  if (sameTrigger(trigger, asked)) {
+    return {HotKeyStatus::State::Working, trigger};
+  }
+  return {HotKeyStatus::State::OtherTrigger, trigger};
+}
+
+}  // namespace hayamiru::qt

@@ -1,0 +1,46 @@
+#include "qt_toggle_service.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <utility>
+
+#include "qt_hotkey_log.h"
+
+namespace hayamiru::qt {
+
+ToggleService::ToggleService(const QString& name, std::function<void()> toggle)
+    : name_(name), toggle_(std::move(toggle)) {
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (name_.isEmpty() || !bus.isConnected()) {
+    return;
+  }
+  if (!bus.registerObject(QString::fromLatin1(kObjectPath), this,
+                          QDBusConnection::ExportAllSlots)) {
+    return;
+  }
+  // Not queued: a second instance must not take over the name when the first one ends while
+  // the user still expects the first one's behaviour.
+  serving_ = bus.registerService(name_);
+  if (!serving_) {
+    bus.unregisterObject(QString::fromLatin1(kObjectPath));
+  }
+  qCDebug(hotKeyLog, "toggle command: %s %s", qUtf8Printable(name_),
+          serving_ ? "served here" : "served by another instance");
+}
+
+ToggleService::~ToggleService() {
+  if (serving_) {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    bus.unregisterService(name_);
+    bus.unregisterObject(QString::fromLatin1(kObjectPath));
+  }
+}
+
+void ToggleService::Toggle() {
+  qCDebug(hotKeyLog, "toggle command received");
+  if (toggle_) {
+    toggle_();
+  }
+}
+
+}  // namespace hayamiru::qt
