@@ -225,6 +225,9 @@ class FakeApplication : public ui::Application {
   void setClipboardText(const std::string& text) override;
   std::uint16_t globalAddAtom(std::string_view name) override;
   void globalDeleteAtom(std::uint16_t atom) override;
+  std::string hotKeyInstructionText() const override {
+    return instructionText.empty() ? ui::Application::hotKeyInstructionText() : instructionText;
+  }
 
   // Every form this application made, in order of creation (owned by the program).
   std::vector<FakeForm*> forms;
@@ -247,6 +250,7 @@ class FakeApplication : public ui::Application {
   std::map<std::string, std::pair<std::uint16_t, int>, std::less<>> atoms;
   std::uint16_t nextAtom = 0xC001;
   bool atomTableFull = false;
+  std::string instructionText;  // empty: the Windows text
 
  private:
   core::FileAccess& files_;

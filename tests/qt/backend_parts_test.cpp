@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "qt_glass_painter.h"
 #include "qt_hotkey_instructions.h"
 #include "qt_hotkey_keys.h"
+#include "qt_portal_shortcuts.h"
 #include "qt_regional_settings.h"
 #include "qt_settings_location.h"
 
@@ -148,22 +150,63 @@ TEST(HotKeyKeys, PortalTriggersSpellTheModifierAndTheKeysymName) {
 }
 
 TEST(HotKeyInstructions, SixLinesLikeTheWindowsTextWithoutItsAdministratorAdvice) {
-  for (const auto mechanism :
-       {qt::HotKeyMechanism::X11, qt::HotKeyMechanism::Portal, qt::HotKeyMechanism::None}) {
-    const QStringList lines = QString::fromStdString(qt::hotKeyInstructionTextFor(mechanism))
-                                  .split(QStringLiteral("\r\n"));
-    ASSERT_EQ(lines.size(), 6);
+  using State = qt::HotKeyStatus::State;
+  const std::vector<std::pair<qt::HotKeyMechanism, qt::HotKeyStatus>> situations{
+      {qt::HotKeyMechanism::X11, {}},
+      {qt::HotKeyMechanism::None, {}},
+      {qt::HotKeyMechanism::Portal, {}},
+      {qt::HotKeyMechanism::Portal, {State::Working, QStringLiteral("Alt+F5")}},
+      {qt::HotKeyMechanism::Portal, {State::OtherTrigger, QStringLiteral("Ctrl+F9")}},
+      {qt::HotKeyMechanism::Portal, {State::NoTrigger, {}}},
+      {qt::HotKeyMechanism::Portal, {State::Refused, {}}},
+      {qt::HotKeyMechanism::Portal, {State::Unavailable, {}}},
+  };
+  std::vector<std::string> texts;
+  for (const auto& [mechanism, status] : situations) {
+    const std::string text = qt::hotKeyInstructionTextFor(mechanism, status);
+    const QStringList lines = QString::fromStdString(text).split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 6) << text;
     EXPECT_TRUE(lines[1].isEmpty());
     EXPECT_TRUE(lines[3].isEmpty());
     EXPECT_FALSE(lines[0].isEmpty() || lines[2].isEmpty() || lines[4].isEmpty());
     EXPECT_EQ(lines[5], QStringLiteral("お手数ですがよろしくお願いします。"));
     EXPECT_FALSE(lines.join(u'\n').contains(QStringLiteral("管理者")));
+    // Where the desktop gives no working hot key, the user learns what to do instead.
+    const bool noHotKey = mechanism == qt::HotKeyMechanism::None ||
+                          status.state == State::Refused || status.state == State::Unavailable ||
+                          status.state == State::NoTrigger;
+    EXPECT_EQ(text.find("hayamiru --toggle") != std::string::npos, noHotKey) << text;
+    if (!status.trigger.isEmpty()) {
+      EXPECT_NE(text.find("「" + status.trigger.toStdString() + "」"), std::string::npos) << text;
+    }
+    texts.push_back(text);
   }
-  // Each desktop gets its own explanation.
-  EXPECT_NE(qt::hotKeyInstructionTextFor(qt::HotKeyMechanism::X11),
-            qt::hotKeyInstructionTextFor(qt::HotKeyMechanism::Portal));
-  EXPECT_NE(qt::hotKeyInstructionTextFor(qt::HotKeyMechanism::Portal),
-            qt::hotKeyInstructionTextFor(qt::HotKeyMechanism::None));
+  // Each situation gets its own explanation.
+  std::sort(texts.begin(), texts.end());
+  EXPECT_EQ(std::unique(texts.begin(), texts.end()), texts.end());
+}
+
+TEST(PortalTriggers, SameKeysWhateverTheSpelling) {
+  struct Case {
+    const char* asked;
+    const char* described;
+    bool same;
+  };
+  const Case cases[] = {
+      {"ALT+F5", "Alt+F5", true},
+      {"CTRL+Escape", "Ctrl+Esc", true},
+      {"SHIFT+CTRL+Next", "Control+Shift+Page Down", true},
+      {"CTRL+Next", "Ctrl+Next", true},
+      {"Pause", "pause", true},
+      {"ALT+F5", "Alt+F6", false},
+      {"ALT+F5", "F5", false},
+      {"ALT+F5", "Shift+F5", false},
+      {"ALT+F5", "", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(qt::sameTrigger(QString::fromUtf8(c.asked), QString::fromUtf8(c.described)), c.same)
+        << c.asked << " / " << c.described;
+  }
 }
 
 // The glass face on a 50 x 44 image over the window colour of a Windows form.

@@ -1,20 +1,30 @@
 // A stand-in for the desktop portal's global shortcuts, for tests on a private session bus.
 // It owns org.freedesktop.portal.Desktop and answers as xdg-desktop-portal does: a call
 // returns a request object at once, and the answer follows as that object's Response signal.
+// Like a desktop it remembers the shortcuts it has bound, across sessions and programs, and
+// lists them (ListShortcuts) with the keys it fires them on.
 // The test drives it through org.hayamiru.test.FakePortal on /hayamiru/test:
-//   Activate(s id)   the user presses the shortcut `id`: Activated for every session bound to it
-//   SetAnswer(u)     the response code of the next binds (0 allowed, 1 declined by the user)
-//   Log() -> as      what it was asked, one line per call
+//   Activate(s id)     the user presses the shortcut `id`: Activated for every session bound
+//                      to it, then Deactivated when the keys are let go
+//   Hold(s id)         Activated alone, as a desktop repeats it while the keys stay down
+//   SetAnswer(u)       the response code of the next binds (0 allowed, 1 declined by the user)
+//   SetTrigger(s)      the keys the desktop assigns to the next binds ("" the preferred ones,
+//                      "-" none at all)
+//   ChangeTrigger(s)   the user changes the keys of every bound shortcut in the desktop's
+//                      settings: ShortcutsChanged for every session
+//   Log() -> as        what it was asked, one line per call
 // Prints "ready" once it owns its name.
 
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
 #include <QDateTime>
+#include <QMap>
 #include <QTimer>
 #include <QVariantMap>
 #include <cstdio>
@@ -41,6 +51,31 @@ QVariantMap toMap(const QVariant& value) {
   return value.toMap();
 }
 
+struct Shortcut {
+  QString id;
+  QVariantMap properties;
+};
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Shortcut)
+
+namespace {
+
+QDBusArgument& operator<<(QDBusArgument& argument, const Shortcut& shortcut) {
+  argument.beginStructure();
+  argument << shortcut.id << shortcut.properties;
+  argument.endStructure();
+  return argument;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& argument, Shortcut& shortcut) {
+  argument.beginStructure();
+  argument >> shortcut.id >> shortcut.properties;
+  argument.endStructure();
+  return argument;
+}
+
 class FakePortal final : public QDBusVirtualObject {
  public:
   explicit FakePortal(const QDBusConnection& bus) : bus_(bus) {}
@@ -60,10 +95,14 @@ class FakePortal final : public QDBusVirtualObject {
         bindShortcuts(message, arguments);
         return true;
       }
+      if (member == QStringLiteral("ListShortcuts")) {
+        listShortcuts(message, arguments);
+        return true;
+      }
     } else if (interface == QStringLiteral("org.freedesktop.portal.Session") &&
                member == QStringLiteral("Close")) {
       log_ << QStringLiteral("Close ") + message.path();
-      bound_.erase(message.path());
+      sessions_.erase(message.path());
       bus_.send(message.createReply());
       return true;
     } else if (interface == QStringLiteral("org.freedesktop.host.portal.Registry") &&
@@ -79,11 +118,17 @@ class FakePortal final : public QDBusVirtualObject {
       bus_.send(message.createReply(QVariant::fromValue(QDBusVariant(1u))));
       return true;
     } else if (interface == QStringLiteral("org.hayamiru.test.FakePortal")) {
-      if (member == QStringLiteral("Activate")) {
-        activate(arguments.value(0).toString());
+      if (member == QStringLiteral("Activate") || member == QStringLiteral("Hold")) {
+        activate(arguments.value(0).toString(), member == QStringLiteral("Activate"));
         bus_.send(message.createReply());
       } else if (member == QStringLiteral("SetAnswer")) {
         answer_ = arguments.value(0).toUInt();
+        bus_.send(message.createReply());
+      } else if (member == QStringLiteral("SetTrigger")) {
+        assignedTrigger_ = arguments.value(0).toString();
+        bus_.send(message.createReply());
+      } else if (member == QStringLiteral("ChangeTrigger")) {
+        changeTrigger(arguments.value(0).toString());
         bus_.send(message.createReply());
       } else if (member == QStringLiteral("Log")) {
         bus_.send(message.createReply(QVariant(log_)));
@@ -118,7 +163,15 @@ class FakePortal final : public QDBusVirtualObject {
         QStringLiteral("%1/session/%2/%3")
             .arg(kRoot, senderPart(message.service()),
                  options.value(QStringLiteral("session_handle_token")).toString());
-    log_ << QStringLiteral("CreateSession ") + session;
+    // Some desktops take the shortcuts from here; this one only notes what it was given.
+    QString given;
+    for (const Shortcut& shortcut :
+         qdbus_cast<QList<Shortcut>>(options.value(QStringLiteral("shortcuts")))) {
+      given += QStringLiteral(" %1 %2").arg(
+          shortcut.id, shortcut.properties.value(QStringLiteral("preferred_trigger")).toString());
+    }
+    log_ << QStringLiteral("CreateSession ") + session + given;
+    sessions_[session];
     bus_.send(message.createReply(QVariant::fromValue(QDBusObjectPath(request))));
     respond(request, 0, {{QStringLiteral("session_handle"), session}});
   }
@@ -135,23 +188,79 @@ class FakePortal final : public QDBusVirtualObject {
       shortcuts.beginStructure();
       shortcuts >> id >> properties;
       shortcuts.endStructure();
+      const QString preferred = properties.value(QStringLiteral("preferred_trigger")).toString();
       log_ << QStringLiteral("BindShortcuts %1 %2 %3 %4")
-                  .arg(session, id,
-                       properties.value(QStringLiteral("preferred_trigger")).toString(),
+                  .arg(session, id, preferred,
                        properties.value(QStringLiteral("description")).toString());
       ids << id;
+      if (answer_ == 0) {
+        // What a desktop describes: its own spelling of the keys, not the one asked for.
+        triggers_[id] = assignedTrigger_.isEmpty()                ? describe(preferred)
+                        : assignedTrigger_ == QStringLiteral("-") ? QString()
+                                                                  : assignedTrigger_;
+      }
     }
     shortcuts.endArray();
     const QString request = requestPath(message, options);
     bus_.send(message.createReply(QVariant::fromValue(QDBusObjectPath(request))));
     if (answer_ == 0) {
-      bound_[session] = ids;
+      sessions_[session] = ids;
+      respond(request, 0, {{QStringLiteral("shortcuts"), shortcutsArgument(ids)}});
+    } else {
+      respond(request, answer_, {});
     }
-    respond(request, answer_, {});
   }
 
-  void activate(const QString& id) {
-    for (const auto& [session, ids] : bound_) {
+  void listShortcuts(const QDBusMessage& message, const QList<QVariant>& arguments) {
+    const QString session = arguments.value(0).value<QDBusObjectPath>().path();
+    const QVariantMap options = toMap(arguments.value(1));
+    log_ << QStringLiteral("ListShortcuts ") + session;
+    const QString request = requestPath(message, options);
+    bus_.send(message.createReply(QVariant::fromValue(QDBusObjectPath(request))));
+    // The desktop's memory: every shortcut it has bound, for any session.
+    QStringList known;
+    for (auto it = triggers_.begin(); it != triggers_.end(); ++it) {
+      known << it.key();
+    }
+    sessions_[session] = known;
+    respond(request, 0, {{QStringLiteral("shortcuts"), shortcutsArgument(known)}});
+  }
+
+  void changeTrigger(const QString& trigger) {
+    for (auto it = triggers_.begin(); it != triggers_.end(); ++it) {
+      it.value() = trigger;
+    }
+    for (const auto& [session, ids] : sessions_) {
+      QDBusMessage signal = QDBusMessage::createSignal(
+          kRoot, QStringLiteral("org.freedesktop.portal.GlobalShortcuts"),
+          QStringLiteral("ShortcutsChanged"));
+      signal << QVariant::fromValue(QDBusObjectPath(session)) << shortcutsArgument(ids);
+      bus_.send(signal);
+    }
+  }
+
+  // "ALT+F5" as a desktop shows it: "Alt+F5".
+  static QString describe(const QString& trigger) {
+    QStringList keys = trigger.split(u'+');
+    for (QString& key : keys) {
+      key = key.left(1).toUpper() + key.mid(1).toLower();
+    }
+    return keys.join(u'+');
+  }
+
+  // a(sa{sv}) with each shortcut's trigger_description.
+  QVariant shortcutsArgument(const QStringList& ids) const {
+    QList<Shortcut> shortcuts;
+    for (const QString& id : ids) {
+      shortcuts.append({id,
+                        {{QStringLiteral("description"), QStringLiteral("shortcut")},
+                         {QStringLiteral("trigger_description"), triggers_.value(id)}}});
+    }
+    return QVariant::fromValue(shortcuts);
+  }
+
+  void activate(const QString& id, bool release) {
+    for (const auto& [session, ids] : sessions_) {
       if (ids.contains(id)) {
         QDBusMessage signal = QDBusMessage::createSignal(
             kRoot, QStringLiteral("org.freedesktop.portal.GlobalShortcuts"),
@@ -159,6 +268,15 @@ class FakePortal final : public QDBusVirtualObject {
         signal << QVariant::fromValue(QDBusObjectPath(session)) << id
                << qulonglong(QDateTime::currentMSecsSinceEpoch()) << QVariantMap();
         bus_.send(signal);
+        if (!release) {
+          continue;
+        }
+        QDBusMessage released = QDBusMessage::createSignal(
+            kRoot, QStringLiteral("org.freedesktop.portal.GlobalShortcuts"),
+            QStringLiteral("Deactivated"));
+        released << QVariant::fromValue(QDBusObjectPath(session)) << id
+                 << qulonglong(QDateTime::currentMSecsSinceEpoch()) << QVariantMap();
+        bus_.send(released);
       }
     }
   }
@@ -166,13 +284,17 @@ class FakePortal final : public QDBusVirtualObject {
   QDBusConnection bus_;
   QStringList log_;
   uint answer_ = 0;
-  std::map<QString, QStringList> bound_;  // session to the shortcuts bound in it
+  QString assignedTrigger_;
+  std::map<QString, QStringList> sessions_;  // session to the shortcuts it holds
+  QMap<QString, QString> triggers_;          // every shortcut bound, to its keys
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const QCoreApplication application(argc, argv);
+  qDBusRegisterMetaType<Shortcut>();
+  qDBusRegisterMetaType<QList<Shortcut>>();
   QDBusConnection bus = QDBusConnection::sessionBus();
   FakePortal portal(bus);
   if (!bus.registerVirtualObject(kRoot, &portal, QDBusConnection::SubPath) ||

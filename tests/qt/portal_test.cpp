@@ -20,6 +20,7 @@ namespace {
 using core::kModAlt;
 constexpr unsigned kF5 = 0x74;
 const QString kAltF5Id = QStringLiteral("start-stop-alt+f5");
+using State = qt::HotKeyStatus::State;
 
 class Portal : public ::testing::Test {
  protected:
@@ -51,28 +52,49 @@ class Portal : public ::testing::Test {
         3000);
   }
   void activate(const QString& id) { control("Activate", id); }
+  static bool waitForStatus(const qt::PortalHotKeys& hotKeys, State state) {
+    return QTest::qWaitFor([&] { return hotKeys.status().state == state; }, 3000);
+  }
 
   QProcess portal_;
 };
 
-TEST_F(Portal, BindsTheChosenKeyAsPreferredTriggerAndHandsOnItsActivations) {
-  qt::PortalHotKeys hotKeys(QDBusConnection::sessionBus());
+TEST_F(Portal, BindsTheChosenKeyOnceAndHandsOnItsPresses) {
+  auto hotKeys = std::make_unique<qt::PortalHotKeys>(QDBusConnection::sessionBus());
   int presses = 0;
-  const auto grab = hotKeys.grab(kModAlt, kF5, [&] { ++presses; });
+  auto grab = hotKeys->grab(kModAlt, kF5, [&] { ++presses; });
   ASSERT_NE(grab, nullptr);
-  ASSERT_TRUE(waitForLog(QStringLiteral("BindShortcuts")));
+  ASSERT_TRUE(waitForStatus(*hotKeys, State::Working));
+  EXPECT_EQ(hotKeys->status().trigger, QStringLiteral("Alt+F5"));
+  // Handed over in CreateSession too, for desktops that read it only there.
+  EXPECT_EQ(log()
+                .filter(QRegularExpression(
+                    QStringLiteral("^CreateSession .* start-stop-alt\\+f5 ALT\\+F5$")))
+                .size(),
+            1)
+      << log().join(u'\n').toStdString();
   const QStringList binds = log().filter(QStringLiteral("BindShortcuts"));
   ASSERT_EQ(binds.size(), 1);
   EXPECT_TRUE(binds[0].endsWith(
       QStringLiteral(" start-stop-alt+f5 ALT+F5 ストップウォッチのスタート/ストップ")))
       << binds[0].toStdString();
 
-  QTest::qWait(100);  // the Response reaches the program
   activate(kAltF5Id);
   EXPECT_TRUE(QTest::qWaitFor([&] { return presses == 1; }, 3000));
   activate(QStringLiteral("start-stop-f5"));
   QTest::qWait(100);
   EXPECT_EQ(presses, 1);
+
+  // The next start finds the shortcut known to the desktop and asks for no binding, which
+  // on some desktops opens their settings every time.
+  grab.reset();
+  hotKeys = std::make_unique<qt::PortalHotKeys>(QDBusConnection::sessionBus());
+  grab = hotKeys->grab(kModAlt, kF5, [&] { ++presses; });
+  ASSERT_TRUE(waitForStatus(*hotKeys, State::Working));
+  EXPECT_EQ(log().filter(QStringLiteral("ListShortcuts")).size(), 2);
+  EXPECT_EQ(log().filter(QStringLiteral("BindShortcuts")).size(), 1);
+  activate(kAltF5Id);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return presses == 2; }, 3000));
 }
 
 TEST_F(Portal, GivenBackItClosesItsSessionUnlessTakenStraightBack) {
@@ -80,8 +102,7 @@ TEST_F(Portal, GivenBackItClosesItsSessionUnlessTakenStraightBack) {
   int first = 0;
   int second = 0;
   auto grab = hotKeys.grab(kModAlt, kF5, [&] { ++first; });
-  ASSERT_TRUE(waitForLog(QStringLiteral("BindShortcuts")));
-  QTest::qWait(100);
+  ASSERT_TRUE(waitForStatus(hotKeys, State::Working));
 
   // What every press on the start button does: give the key back and take it again.
   grab.reset();
@@ -105,16 +126,99 @@ TEST_F(Portal, GivenBackItClosesItsSessionUnlessTakenStraightBack) {
       [&] { return log().filter(QStringLiteral("CreateSession")).size() == 2; }, 3000));
 }
 
-TEST_F(Portal, ShortcutTheUserDeclinesNeverFires) {
-  control("SetAnswer", QVariant::fromValue(1u));
+// What the desktop answers, and what the dialog then tells the user.
+struct AnswerCase {
+  const char* name;
+  uint answer;           // the response code of the binding
+  const char* assigned;  // the keys the desktop assigns ("" the asked ones, "-" none)
+  State state;
+  const char* trigger;
+  const char* textPart;  // in the dialog's instruction text
+  bool fires;
+};
+
+void PrintTo(const AnswerCase& answer, std::ostream* out) {
+  *out << answer.name;
+}
+
+class PortalAnswers : public Portal, public ::testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(PortalAnswers, AreTakenFromWhatThePortalReports) {
+  const AnswerCase& c = GetParam();
+  control("SetAnswer", QVariant::fromValue(c.answer));
+  control("SetTrigger", QString::fromUtf8(c.assigned));
+  qt::PortalHotKeys hotKeys(QDBusConnection::sessionBus());
+  int changes = 0;
+  hotKeys.onStatusChanged = [&] { ++changes; };
+  int presses = 0;
+  const auto grab = hotKeys.grab(kModAlt, kF5, [&] { ++presses; });
+  ASSERT_TRUE(waitForStatus(hotKeys, c.state)) << int(hotKeys.status().state);
+  EXPECT_EQ(hotKeys.status().trigger, QString::fromUtf8(c.trigger));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return changes >= 1; }, 1000));
+  const std::string text =
+      qt::hotKeyInstructionTextFor(qt::HotKeyMechanism::Portal, hotKeys.status());
+  EXPECT_NE(text.find(c.textPart), std::string::npos) << text;
+
+  activate(kAltF5Id);
+  QTest::qWait(150);
+  EXPECT_EQ(presses, c.fires ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Portal, PortalAnswers,
+    ::testing::Values(AnswerCase{"AskedKeys", 0, "", State::Working, "Alt+F5",
+                                 "「Alt+F5」として登録", true},
+                      AnswerCase{"OtherKeys", 0, "Ctrl+F9", State::OtherTrigger, "Ctrl+F9",
+                                 "選んだキーではなく「Ctrl+F9」", true},
+                      AnswerCase{"NoKeys", 0, "-", State::NoTrigger, "", "hayamiru --toggle", true},
+                      AnswerCase{"Declined", 1, "", State::Refused, "", "hayamiru --toggle", false},
+                      AnswerCase{"Failed", 2, "", State::Refused, "", "hayamiru --toggle", false}),
+    [](const auto& answer) { return std::string(answer.param.name); });
+
+TEST_F(Portal, KeysChangedInTheDesktopsSettingsAreFollowed) {
+  qt::PortalHotKeys hotKeys(QDBusConnection::sessionBus());
+  const auto grab = hotKeys.grab(kModAlt, kF5, [] {});
+  ASSERT_TRUE(waitForStatus(hotKeys, State::Working));
+  control("ChangeTrigger", QStringLiteral("Shift+F7"));
+  ASSERT_TRUE(waitForStatus(hotKeys, State::OtherTrigger));
+  EXPECT_EQ(hotKeys.status().trigger, QStringLiteral("Shift+F7"));
+  control("ChangeTrigger", QStringLiteral("Alt+F5"));
+  EXPECT_TRUE(waitForStatus(hotKeys, State::Working));
+}
+
+TEST_F(Portal, PortalLeavingIsReported) {
+  qt::PortalHotKeys hotKeys(QDBusConnection::sessionBus());
+  const auto grab = hotKeys.grab(kModAlt, kF5, [] {});
+  ASSERT_TRUE(waitForStatus(hotKeys, State::Working));
+  int changes = 0;
+  hotKeys.onStatusChanged = [&] { ++changes; };
+  portal_.terminate();
+  portal_.waitForFinished();
+  ASSERT_TRUE(waitForStatus(hotKeys, State::Unavailable));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return changes == 1; }, 1000));
+  EXPECT_NE(qt::hotKeyInstructionTextFor(qt::HotKeyMechanism::Portal, hotKeys.status())
+                .find("hayamiru --toggle"),
+            std::string::npos);
+}
+
+TEST_F(Portal, HeldShortcutTogglesOnce) {
   qt::PortalHotKeys hotKeys(QDBusConnection::sessionBus());
   int presses = 0;
   const auto grab = hotKeys.grab(kModAlt, kF5, [&] { ++presses; });
-  ASSERT_TRUE(waitForLog(QStringLiteral("BindShortcuts")));
-  QTest::qWait(100);
-  activate(kAltF5Id);
+  ASSERT_TRUE(waitForStatus(hotKeys, State::Working));
+  activate(kAltF5Id);  // pressed and let go
+  ASSERT_TRUE(QTest::qWaitFor([&] { return presses == 1; }, 3000));
+  // Pressed and held: a desktop repeats Activated while the keys stay down.
+  control("Hold", kAltF5Id);
+  control("Hold", kAltF5Id);
+  control("Hold", kAltF5Id);
   QTest::qWait(150);
-  EXPECT_EQ(presses, 0);
+  EXPECT_EQ(presses, 2);
+  activate(kAltF5Id);  // still held (one more repeat), then let go
+  QTest::qWait(150);
+  EXPECT_EQ(presses, 2);
+  activate(kAltF5Id);  // a new press
+  EXPECT_TRUE(QTest::qWaitFor([&] { return presses == 3; }, 3000));
 }
 
 TEST_F(Portal, WithoutAPortalTheGrabIsHarmlessAndSilent) {

@@ -432,6 +432,18 @@ TEST_F(WaylandHotKey, ExitLeavesNoBindingThatFires) {
       << "the chord is still taken after the exit: " << other_->output().toStdString();
 }
 
+TEST_F(WaylandHotKey, HotKeyLogIsSilentUnlessSwitchedOn) {
+  writeSettings(3, 6);
+  env_.remove(QStringLiteral("HAYAMIRU_HOTKEY_LOG"));
+  hayamiru_ = std::make_unique<Program>(QStringLiteral(HAYAMIRU_PROGRAM), QStringList(), env_);
+  ASSERT_TRUE(kwin_.waitForWindow(kMainCaption));
+  QTest::qWait(500);  // the portal has answered by now
+  kwin_.close(kMainCaption);
+  ASSERT_TRUE(hayamiru_->waitForExit());
+  EXPECT_FALSE(hayamiru_->output().contains(QStringLiteral("hayamiru.hotkey")))
+      << hayamiru_->output().toStdString();
+}
+
 // `hayamiru --toggle`, as a desktop's own shortcut runs it where there is no global hot key.
 class ToggleCommand : public WaylandHotKey {
  protected:

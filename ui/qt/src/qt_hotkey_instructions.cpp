@@ -17,7 +17,8 @@ constexpr std::string_view kChoose =
 // Where a desktop without a usable global shortcut lets its user bind a key to a command.
 constexpr std::string_view kBindCommand =
     "デスクトップのキーボード設定で、コマンド「hayamiru --toggle」にキーを割り当ててください"
-    "(GNOME: [設定]→[キーボード]→[ショートカットを表示およびカスタマイズ]→[カスタムショートカット]、"
+    "(GNOME: "
+    "[設定]→[キーボード]→[ショートカットを表示およびカスタマイズ]→[カスタムショートカット]、"
     "KDE: [システム設定]→[ショートカット]→[新規追加]→[コマンドまたはスクリプト])。"
     "そのキーでスタート/ストップを操作できます。";
 
@@ -92,7 +93,8 @@ Lines portalLines(const HotKeyStatus& status) {
   return {
       std::string(kChoose),
       "この画面を閉じると、デスクトップにショートカットとして登録します。デスクトップが確認してきた"
-      "場合は、内容を確かめて許可してください。実際に使うキーはデスクトップの設定で変えられることがあ"
+      "場合は、内容を確かめて許可してください。実際に使うキーはデスクトップの設定で変えられることが"
+      "あ"
       "ります。",
       std::string(kStayOnTop),
       std::string(kThanks),
@@ -101,7 +103,8 @@ Lines portalLines(const HotKeyStatus& status) {
 
 Lines noMechanismLines() {
   return {
-      "このデスクトップには、ほかのアプリを使っている間もキーを受け付ける仕組み(グローバルショートカ"
+      "このデスクトップには、ほかのアプリを使っている間もキーを受け付ける仕組み("
+      "グローバルショートカ"
       "ットのポータル)がありません。",
       std::string(kBindCommand),
       "ここで選んだキーは保存され、X11 のデスクトップや、その仕組みのあるデスクトップで起動したとき"

@@ -177,12 +177,15 @@ class PortalSession final : public QObject {
     }
   }
 
-  void shortcutsChanged(const QDBusObjectPath& session, const QDBusArgument& shortcuts) {
-    if (session.path() != sessionPath_) {
+  // Taken as the whole message: QtDBus hands a slot no a(sa{sv}) argument of its own.
+  void shortcutsChanged(const QDBusMessage& signal) {
+    const QList<QVariant> arguments = signal.arguments();
+    if (arguments.size() < 2 ||
+        qdbus_cast<QDBusObjectPath>(arguments.at(0)).path() != sessionPath_) {
       return;
     }
     qCDebug(hotKeyLog, "portal: the desktop changed the shortcuts of the session");
-    judge(findShortcut(readShortcuts(shortcuts)));
+    judge(findShortcut(readShortcuts(arguments.at(1))));
   }
 
  private:
@@ -213,9 +216,10 @@ class PortalSession final : public QObject {
   }
 
   QList<PortalShortcut> wanted() const {
-    return {{shortcutId_,
-             {{QStringLiteral("description"), QStringLiteral("ストップウォッチのスタート/ストップ")},
-              {QStringLiteral("preferred_trigger"), trigger_}}}};
+    return {
+        {shortcutId_,
+         {{QStringLiteral("description"), QStringLiteral("ストップウォッチのスタート/ストップ")},
+          {QStringLiteral("preferred_trigger"), trigger_}}}};
   }
 
   QString nextRequestToken() { return QStringLiteral("hayamiru_%1").arg(requestSerial_++); }
@@ -304,8 +308,7 @@ class PortalSession final : public QObject {
               SLOT(activated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
     subscribe(QStringLiteral("Deactivated"),
               SLOT(deactivated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
-    subscribe(QStringLiteral("ShortcutsChanged"),
-              SLOT(shortcutsChanged(QDBusObjectPath, QDBusArgument)));
+    subscribe(QStringLiteral("ShortcutsChanged"), SLOT(shortcutsChanged(QDBusMessage)));
   }
 
   QDBusConnection bus_;
