@@ -81,5 +81,6 @@ mkdir -p build/dist
 deb="$root/build/dist/hayamiru_${deb_version}_amd64.deb"
 rm -f "$deb"
 dpkg-deb --root-owner-group -Zxz --build "$stage" "$deb" >/dev/null
-echo "$deb"
 sha256sum "$deb"
+# The last line is the file, for scripts.
+echo "$deb"

@@ -35,5 +35,6 @@ with zipfile.ZipFile(out, "w") as archive:
         with open(path, "rb") as source:
             archive.writestr(info, source.read(), compresslevel=9)
 PY
-echo "$zip"
 sha256sum "$zip"
+# The last line is the file, for scripts.
+echo "$zip"

@@ -15,10 +15,21 @@ import xml.etree.ElementTree as ElementTree
 
 
 def cases(report):
-    """Yields (name, status, output) of each test in a report."""
+    """Yields (name, status, output) of each test in a report; a skipped test's status is
+    "skipped", whatever CTest wrote."""
     for case in ElementTree.parse(report).getroot().iter("testcase"):
         output = "".join(case.findtext(tag) or "" for tag in ("system-out", "system-err"))
-        yield case.get("name"), case.get("status"), output
+        status = case.get("status")
+        skipped = case.find("skipped")
+        if skipped is not None and status != "fail":
+            message = skipped.get("message") or ""
+            # Skipped by its own word (GoogleTest's SKIPPED, or the skip exit code): the
+            # reason is in its output; otherwise CTest's message says why it did not run.
+            if message.startswith("SKIP_") or not message:
+                status = "skipped"
+            else:
+                status, output = "skipped", message
+        yield case.get("name"), status, output
 
 
 def skip_reason(output):

@@ -51,13 +51,13 @@ windows() {
 # Each release file twice from the same commit: the second must equal the first.
 release_files() {
   local zip deb
-  zip=$(bash scripts/package-windows.sh | grep '\.zip$') || return 1
+  zip=$(bash scripts/package-windows.sh | tail -n1) || return 1
   cp "$zip" "$reports/first.zip"
-  zip=$(bash scripts/package-windows.sh | grep '\.zip$') || return 1
+  zip=$(bash scripts/package-windows.sh | tail -n1) || return 1
   cmp "$reports/first.zip" "$zip" || { echo "the zip differs when built twice" >&2; return 1; }
-  deb=$(bash scripts/package-linux.sh | grep '\.deb$') || return 1
+  deb=$(bash scripts/package-linux.sh | tail -n1) || return 1
   cp "$deb" "$reports/first.deb"
-  deb=$(bash scripts/package-linux.sh | grep '\.deb$') || return 1
+  deb=$(bash scripts/package-linux.sh | tail -n1) || return 1
   cmp "$reports/first.deb" "$deb" || { echo "the .deb differs when built twice" >&2; return 1; }
   sha256sum "$zip" "$deb"
   echo "lintian:"
