@@ -104,7 +104,8 @@ apt_waiting() {
   local status said=
   while true; do
     set +e
-    "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=600 "$@" 2>&1 | tee "$log"
+    "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=600 "$@" 2>&1 | tee "$log" |
+      grep --line-buffered -v 'Could not get lock\|Unable to lock'
     status=${PIPESTATUS[0]}
     set -e
     if ((status != 0)) && grep -q 'Could not get lock' "$log"; then
