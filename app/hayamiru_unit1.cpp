@@ -91,7 +91,7 @@ TForm3::TForm3(ui::Application& application)
 TForm3::~TForm3() = default;
 
 std::string TForm3::settingsPath() const {
-  return core::userSettingsPath(app_.executablePath());
+  return app_.settingsFilePath();
 }
 
 void TForm3::FormCreate() {

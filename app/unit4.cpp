@@ -1,6 +1,7 @@
 #include "unit4.h"
 
 #include "hayamiru/core/hotkey_dialog_text.h"
+#include "hayamiru/core/hotkey_tables.h"
 #include "hayamiru/core/mem_ini_file.h"
 #include "hayamiru/core/user_settings.h"
 #include "hayamiru_unit1.h"
@@ -51,11 +52,11 @@ ui::MemoOptions memoOptions() {
   return options;
 }
 
-template <std::size_t N>
-void fill(ui::ComboBox& list, const std::array<std::string_view, N>& items) {
+template <typename Row, std::size_t N>
+void fill(ui::ComboBox& list, const std::array<Row, N>& table) {
   list.clear();
-  for (const std::string_view item : items) {
-    list.addItem(std::string(item));
+  for (const Row& row : table) {
+    list.addItem(std::string(row.caption));
   }
 }
 
@@ -81,11 +82,10 @@ TForm4::~TForm4() {
 }
 
 void TForm4::FormCreate() {
-  fill(cb_KeyAdd2, core::kModifierItems);
-  fill(cb_Key2, core::kKeyItems);
+  fill(cb_KeyAdd2, core::kModifierTable);
+  fill(cb_Key2, core::kKeyTable);
   {
-    const core::TMemIniFile ini(core::userSettingsPath(app_.executablePath()), app_.fileAccess(),
-                                app_.caseMapping());
+    const core::TMemIniFile ini(app_.settingsFilePath(), app_.fileAccess(), app_.caseMapping());
     const core::HotKeyChoice stored = core::readHotKeyChoice(ini);
     cb_KeyAdd2.setItemIndex(
         core::selectionForStoredIndex(stored.modifierIndex, cb_KeyAdd2.itemCount()));
@@ -102,8 +102,7 @@ void TForm4::showInstructionText() {
 void TForm4::cb_KeyAdd2Change() {
   const core::HotKeyChoice choice{cb_KeyAdd2.itemIndex(), cb_Key2.itemIndex()};
   {
-    core::TMemIniFile ini(core::userSettingsPath(app_.executablePath()), app_.fileAccess(),
-                          app_.caseMapping());
+    core::TMemIniFile ini(app_.settingsFilePath(), app_.fileAccess(), app_.caseMapping());
     core::writeHotKeyChoice(ini, choice);
     ini.UpdateFile();
   }

@@ -1,15 +1,18 @@
 #include "hayamiru/core/civil_calendar.h"
 
+#include <chrono>
+
 namespace hayamiru::core {
 
-// Both directions count in 400-year eras starting on 1 March of year 0, where the leap day
-// falls at the end of the year; that keeps every step a plain division, valid for negative
-// counts as well.
 namespace {
 
-constexpr std::int64_t kDaysPerEra = 146'097;
-// Days from 0000-03-01 to 1899-12-30.
-constexpr std::int64_t kDay0FromEraStart = 693'899;
+// std::chrono::year ends at 32767, but a time value may stand for any count of days. The
+// Gregorian calendar repeats every 400 years, which are 146 097 days, so whole cycles are
+// taken off before <chrono> sees a date and put back on its year afterwards.
+constexpr std::int64_t kYearsPerCycle = 400;
+constexpr std::int64_t kDaysPerCycle = 146'097;
+
+constexpr std::chrono::sys_days kDay0{std::chrono::year{1899} / std::chrono::December / 30};
 
 std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
   const std::int64_t quotient = a / b;
@@ -19,28 +22,21 @@ std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
 }  // namespace
 
 CivilDate civilFromDays(std::int64_t days) {
-  const std::int64_t fromEraStart = days + kDay0FromEraStart;
-  const std::int64_t era = floorDiv(fromEraStart, kDaysPerEra);
-  const std::int64_t dayOfEra = fromEraStart - era * kDaysPerEra;  // 0 to 146096
-  const std::int64_t yearOfEra =
-      (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;  // 0 to 399
-  const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-  const std::int64_t shiftedMonth = (5 * dayOfYear + 2) / 153;  // 0 = March
-  CivilDate date;
-  date.day = static_cast<int>(dayOfYear - (153 * shiftedMonth + 2) / 5 + 1);
-  date.month = static_cast<int>(shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9);
-  date.year = era * 400 + yearOfEra + (date.month <= 2 ? 1 : 0);
-  return date;
+  const std::int64_t cycles = floorDiv(days, kDaysPerCycle);
+  const std::chrono::days rest{days - cycles * kDaysPerCycle};  // 0 to 146 096
+  const std::chrono::year_month_day date{kDay0 + rest};
+  return {cycles * kYearsPerCycle + static_cast<int>(date.year()),
+          static_cast<int>(static_cast<unsigned>(date.month())),
+          static_cast<int>(static_cast<unsigned>(date.day()))};
 }
 
 std::int64_t daysFromCivil(std::int64_t year, int month, int day) {
-  const std::int64_t marchYear = month <= 2 ? year - 1 : year;
-  const std::int64_t era = floorDiv(marchYear, 400);
-  const std::int64_t yearOfEra = marchYear - era * 400;
-  const std::int64_t shiftedMonth = month > 2 ? month - 3 : month + 9;
-  const std::int64_t dayOfYear = (153 * shiftedMonth + 2) / 5 + day - 1;
-  const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-  return era * kDaysPerEra + dayOfEra - kDay0FromEraStart;
+  const std::int64_t cycles = floorDiv(year, kYearsPerCycle);
+  const std::chrono::year_month_day date{
+      std::chrono::year{static_cast<int>(year - cycles * kYearsPerCycle)},
+      std::chrono::month{static_cast<unsigned>(month)},
+      std::chrono::day{static_cast<unsigned>(day)}};
+  return cycles * kDaysPerCycle + (std::chrono::sys_days{date} - kDay0).count();
 }
 
 }  // namespace hayamiru::core

@@ -18,6 +18,19 @@ EFCreateError::EFCreateError(std::string_view path, std::string_view systemText)
 
 EWriteError::EWriteError() : Exception("ストリームへの書き込みエラー") {}
 
+ETimerError::ETimerError() : Exception("タイマーを取得できません") {}
+
+EClipboardError::EClipboardError(std::string_view systemText)
+    : Exception("クリップボード " + trimSystemText(systemText) + " を開けません") {}
+
+EWindowCreateError::EWindowCreateError(std::string_view systemText)
+    : Exception("ウィンドウを作成できません。" + trimSystemText(systemText)) {}
+
+ETextConversionError::ETextConversionError() : Exception("テキストが長すぎて変換できません") {}
+
+ELocaleError::ELocaleError(std::string_view localeName)
+    : Exception("ロケール " + std::string(localeName) + " がインストールされていません") {}
+
 std::string trimSystemText(std::string_view systemText) {
   // Byte-wise is enough: every byte of a multi-byte UTF-8 sequence is above 0x7F, so no part
   // of a longer character can be mistaken for a blank or a full stop.

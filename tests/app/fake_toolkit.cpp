@@ -42,7 +42,7 @@ void FakeGlassButton::press(ui::MouseButton button) {
 
 void FakeTimer::setEnabled(bool enabled) {
   if (enabled && failToEnable) {
-    throw core::Exception("タイマーを取得できません");
+    throw core::ETimerError();
   }
   enabled_ = enabled;
   log_.push_back(enabled ? "timer on" : "timer off");
@@ -177,7 +177,7 @@ void FakeApplication::showErrorBox(const std::string& title, const std::string& 
 
 void FakeApplication::setClipboardText(const std::string& text) {
   if (clipboardHeldByAnother) {
-    throw core::Exception("クリップボード アクセスが拒否されました を開けません");
+    throw core::EClipboardError("アクセスが拒否されました");
   }
   clipboard = text;
 }

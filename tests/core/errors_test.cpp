@@ -30,6 +30,16 @@ TEST(ErrorMessages, AreTheProgramsTextsByteForByte) {
       {"encoding error", [] { return EEncodingError(); },
        "Unicode 文字のマッピングがターゲットのマルチバイト コード ページに存在しません"},
       {"write error", [] { return EWriteError(); }, "ストリームへの書き込みエラー"},
+      {"no timer", [] { return ETimerError(); }, "タイマーを取得できません"},
+      {"clipboard held: the system text between the words, trimmed",
+       [] { return EClipboardError("Access is denied.\r\n"); },
+       "クリップボード Access is denied を開けません"},
+      {"window refused: the system text after the full stop, trimmed",
+       [] { return EWindowCreateError("Not enough memory resources are available.\r\n"); },
+       "ウィンドウを作成できません。Not enough memory resources are available"},
+      {"text too long", [] { return ETextConversionError(); }, "テキストが長すぎて変換できません"},
+      {"locale missing", [] { return ELocaleError("C.UTF-8"); },
+       "ロケール C.UTF-8 がインストールされていません"},
   };
   for (const MessageCase& c : cases) {
     const Exception error = c.make();

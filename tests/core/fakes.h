@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <map>
 #include <sstream>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "hayamiru/core/clocks.h"
+#include "hayamiru/core/errors.h"
 #include "hayamiru/core/hotkey_registration.h"
 #include "hayamiru/core/regional_settings.h"
 #include "hayamiru/core/stopwatch.h"
@@ -74,7 +74,7 @@ class RecordingStopwatchView : public core::StopwatchView {
   void setTimerEnabled(bool enabled) override {
     log_.push_back(enabled ? "timer on" : "timer off");
     if (enabled && refuseTimer) {
-      throw std::runtime_error("タイマーを取得できません");
+      throw core::ETimerError();
     }
     timer = enabled;
   }

@@ -10,28 +10,6 @@
 namespace hayamiru::core {
 namespace {
 
-TEST(ExecutableBaseName, DropsFolderAndEverythingFromTheLastDot) {
-  const struct {
-    const char* path;
-    const char* expected;
-  } cases[] = {
-      {"C:\\Program Files\\Hayamiru\\Hayamiru.exe", "Hayamiru"},
-      {"/opt/hayamiru/bin/hayamiru", "hayamiru"},
-      {"C:\\tools.v2\\stopwatch", "stopwatch"},
-      {"C:\\tools/mixed\\Hayamiru.EXE", "Hayamiru"},
-      {"D:/x\\y/ハヤミル.1.40.exe", "ハヤミル.1.40"},
-      {"Hayamiru.exe", "Hayamiru"},
-      {"name.", "name"},
-      {".exe", ""},
-      {"C:\\folder\\", ""},
-      {"", ""},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.path);
-    EXPECT_EQ(executableBaseName(c.path), c.expected);
-  }
-}
-
 TEST(HotKeyInstructionText, PiecesJoinedWithCrLf) {
   EXPECT_EQ(hotKeyInstructionText("C:\\Tools\\Hayamiru.exe"),
             "キーでスタート/ストップを操作したい場合は、このアプリを「管理者として実行」する必要が"

@@ -6,8 +6,7 @@
 #include <limits>
 #include <set>
 #include <string>
-
-#include "hayamiru/core/hotkey_dialog_text.h"
+#include <string_view>
 
 namespace hayamiru::core {
 namespace {
@@ -55,30 +54,49 @@ TEST(HotKeyTables, EveryListedKeyHasItsOwnCode) {
   }
 }
 
-// The dialog's rows and the key table must not slip against each other: the function keys
-// have consecutive codes from 0x70, and their items say which they are.
-TEST(HotKeyTables, DialogRowsLineUpWithTheKeyCodes) {
-  ASSERT_EQ(kKeyItems.size(), static_cast<std::size_t>(kLastKeyIndex + 1));
-  ASSERT_EQ(kModifierItems.size(), static_cast<std::size_t>(kLastModifierIndex + 1));
+// A code maps back to its own row, and nothing else to a row: the back ends that speak of
+// keys in their own terms find the row through this.
+TEST(HotKeyTables, EveryCodeLeadsBackToItsRow) {
+  for (std::int32_t index = 1; index <= kLastKeyIndex; ++index) {
+    EXPECT_EQ(keyIndexForVirtualKey(virtualKeyForIndex(index)), index);
+  }
+  for (const unsigned code : {0x00u, 0x41u, 0x20u, 0x7Cu, 0xF3u, 0x1BFu}) {
+    EXPECT_EQ(keyIndexForVirtualKey(code), 0) << code;
+  }
+}
+
+// The dialog's items and the codes must not slip against each other: the function keys have
+// consecutive codes from 0x70, and their items say which they are.
+TEST(HotKeyTables, DialogItemsLineUpWithTheKeyCodes) {
   int functionKeys = 0;
   for (std::int32_t index = 0; index <= kLastKeyIndex; ++index) {
     const unsigned code = virtualKeyForIndex(index);
     if (code >= 0x70 && code <= 0x7B) {
-      EXPECT_EQ(kKeyItems[static_cast<std::size_t>(index)], "F" + std::to_string(code - 0x6F));
+      EXPECT_EQ(kKeyTable[static_cast<std::size_t>(index)].caption,
+                "F" + std::to_string(code - 0x6F));
       ++functionKeys;
     }
   }
   EXPECT_EQ(functionKeys, 12);
-  EXPECT_EQ(kKeyItems[1], "Esc");
-  EXPECT_EQ(virtualKeyForIndex(1), 0x1Bu);
-  EXPECT_EQ(kKeyItems[17], "半角/全角");
-  EXPECT_EQ(virtualKeyForIndex(17), 0xF4u);
-  EXPECT_EQ(kKeyItems[28], "PrtSc");
-  EXPECT_EQ(virtualKeyForIndex(28), 0x2Cu);
-  EXPECT_EQ(kModifierItems[1], "Shift");
-  EXPECT_EQ(modifierFlagsForIndex(1), kModShift);
-  EXPECT_EQ(kModifierItems[3], "Alt");
-  EXPECT_EQ(modifierFlagsForIndex(3), kModAlt);
+  const struct {
+    std::int32_t index;
+    std::string_view caption;
+    unsigned code;
+  } keys[] = {
+      {0, "キーで操作しない", 0x00},   {1, "Esc", 0x1B},      {14, "Scroll Lock", 0x91},
+      {17, "半角/全角", 0xF4},         {18, "無変換", 0x1D},  {19, "変換", 0x1C},
+      {20, "カタカナ/ひらがな", 0xF2}, {25, "Page Up", 0x21}, {28, "PrtSc", 0x2C},
+  };
+  for (const auto& k : keys) {
+    EXPECT_EQ(kKeyTable[static_cast<std::size_t>(k.index)].caption, k.caption) << k.index;
+    EXPECT_EQ(virtualKeyForIndex(k.index), k.code) << k.index;
+  }
+  const std::string_view modifiers[] = {"なし", "Shift", "Ctl", "Alt"};
+  for (std::int32_t index = 0; index <= kLastModifierIndex; ++index) {
+    EXPECT_EQ(kModifierTable[static_cast<std::size_t>(index)].caption,
+              modifiers[static_cast<std::size_t>(index)]);
+    EXPECT_EQ(kModifierTable[static_cast<std::size_t>(index)].flags, modifierFlagsForIndex(index));
+  }
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <random>
-#include <stdexcept>
 #include <string>
 
 #include "fakes.h"
@@ -210,7 +209,7 @@ TEST_F(StopwatchTest, RefusedTimerLeavesTheStoppedRunAsItWas) {
   runFor(2'000);
   view.refuseTimer = true;
   clock.advance(5'000);
-  EXPECT_THROW(watch.start(), std::runtime_error);
+  EXPECT_THROW(watch.start(), ETimerError);
   EXPECT_FALSE(view.timer);
   EXPECT_EQ(view.availability, (Availability{.start = true, .copy = true, .reset = true}));
   EXPECT_EQ(view.display, "00:00:02.000");

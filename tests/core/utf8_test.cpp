@@ -70,6 +70,73 @@ TEST(Utf8, RejectsEverySequenceThatIsNotWellFormed) {
   EXPECT_TRUE(isWellFormedUtf8(""));
 }
 
+// The one decoder serves the settings file, the regional separators, case mapping and the
+// title: a sequence it accepts is exactly the encoding of a scalar value, and every scalar
+// value is accepted. Counting accepted sequences of each length against the scalar values
+// of that length shows nothing ill-formed slips through.
+TEST(Utf8, AcceptsExactlyTheEncodingsOfScalarValues) {
+  std::size_t acceptedByLength[5] = {};
+  const auto check = [&](const std::string& bytes) {
+    const Utf8Step step = decodeUtf8(bytes);
+    if (!step.valid) {
+      ASSERT_EQ(step.length, 1u);
+      return;
+    }
+    ASSERT_EQ(step.length, bytes.size());
+    ASSERT_FALSE(step.codePoint >= 0xD800 && step.codePoint <= 0xDFFF);
+    ASSERT_LE(step.codePoint, 0x10FFFFu);
+    std::string encoded;
+    appendUtf8(encoded, step.codePoint);
+    ASSERT_EQ(encoded, bytes);
+    ++acceptedByLength[step.length];
+  };
+  std::string bytes;
+  for (unsigned a = 0; a < 0x100; ++a) {
+    check(std::string(1, static_cast<char>(a)));
+    for (unsigned b = 0; b < 0x100; ++b) {
+      bytes = {static_cast<char>(a), static_cast<char>(b)};
+      if (a >= 0xC0 && a < 0xE0) {
+        check(bytes);
+      }
+      if (a < 0xE0) {
+        continue;
+      }
+      for (unsigned c = 0; c < 0x100; ++c) {
+        bytes = {static_cast<char>(a), static_cast<char>(b), static_cast<char>(c)};
+        if (a < 0xF0) {
+          check(bytes);
+          continue;
+        }
+        // Four bytes: every lead and second byte, the third and fourth at the edges of the
+        // continuation range and just outside it.
+        if (c != 0x7F && c != 0x80 && c != 0xBF && c != 0xC0) {
+          continue;
+        }
+        for (const unsigned d : {0x7Fu, 0x80u, 0xBFu, 0xC0u}) {
+          check(bytes + static_cast<char>(d));
+        }
+      }
+    }
+  }
+  EXPECT_EQ(acceptedByLength[1], 0x80u);
+  EXPECT_EQ(acceptedByLength[2], 0x800u - 0x80u);
+  EXPECT_EQ(acceptedByLength[3], 0x10000u - 0x800u - 0x800u);  // without the surrogates
+  // Of the four-byte values, those whose last two continuation bytes are 0x80 or 0xBF.
+  EXPECT_EQ(acceptedByLength[4], (0x110000u - 0x10000u) / 0x1000u * 4u);
+
+  for (char32_t codePoint = 0; codePoint <= 0x10FFFF; ++codePoint) {
+    if (codePoint >= 0xD800 && codePoint <= 0xDFFF) {
+      continue;
+    }
+    std::string encoded;
+    appendUtf8(encoded, codePoint);
+    const Utf8Step step = decodeUtf8(encoded);
+    ASSERT_TRUE(step.valid) << static_cast<std::uint32_t>(codePoint);
+    ASSERT_EQ(step.codePoint, codePoint);
+    ASSERT_EQ(step.length, encoded.size());
+  }
+}
+
 TEST(Utf8, InvalidByteIsOneStepLong) {
   // Callers that pass bad bytes through unchanged advance one byte at a time.
   const Utf8Step step = decodeUtf8(

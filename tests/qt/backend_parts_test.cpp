@@ -1,13 +1,11 @@
-// The platform-free parts of the Qt back end: tables, paths and the glass button's face.
+// The platform-free parts of the Qt back end: tables and the glass button's face.
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QImage>
 #include <QPainter>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -19,7 +17,6 @@
 #include "qt_hotkey_keys.h"
 #include "qt_portal_shortcuts.h"
 #include "qt_regional_settings.h"
-#include "qt_settings_location.h"
 
 namespace hayamiru::testing {
 namespace {
@@ -65,37 +62,6 @@ TEST(RegionalSeparators, ReadAgainWhenTheLocaleChanges) {
   EXPECT_EQ(settings.separators(), (core::Separators{".", "."}));
 }
 
-TEST(SettingsLocation, FollowsTheXdgRules) {
-  struct Case {
-    const char* xdgConfigHome;
-    const char* home;
-    std::string expected;
-  };
-  const std::vector<Case> cases = {
-      {"/cfg", "/home/a", "/cfg/hayamiru"},
-      {"/cfg/", "/home/a", "/cfg/hayamiru"},
-      {nullptr, "/home/a", "/home/a/.config/hayamiru"},
-      {"", "/home/a/", "/home/a/.config/hayamiru"},
-      {"relative/cfg", "/home/a", "/home/a/.config/hayamiru"},  // only absolute paths count
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(qt::settingsFolderFor(c.xdgConfigHome, c.home), c.expected)
-        << (c.xdgConfigHome ? c.xdgConfigHome : "(unset)");
-  }
-}
-
-TEST(SettingsLocation, ExecutablePathIsInAFolderMadeForIt) {
-  const QTemporaryDir root;
-  const std::string folder = root.path().toStdString() + "/config/hayamiru";
-  EXPECT_EQ(qt::settingsExecutablePath(folder, "hayamiru"), folder + "/hayamiru");
-  struct stat info {};
-  ASSERT_EQ(stat(folder.c_str(), &info), 0);
-  EXPECT_TRUE(S_ISDIR(info.st_mode));
-  EXPECT_EQ(info.st_mode & 0777, 0700u);
-  // A second use finds the folder there and leaves it alone.
-  EXPECT_EQ(qt::settingsExecutablePath(folder, "hayamiru"), folder + "/hayamiru");
-}
-
 TEST(AtomTable, OneAtomPerNameCountedUntilItsLastReferenceGoes) {
   qt::AtomTable atoms;
   const std::uint16_t first = atoms.add("Hayamiru");
@@ -123,7 +89,12 @@ TEST(HotKeyKeys, EveryKeyOfTheTableHasItsKeysymAndOthersNone) {
       {25, 0xFF55}, {26, 0xFF56}, {27, 0xFF7F}, {28, 0xFF61},
   };
   for (const auto& [row, keysym] : keys) {
+    EXPECT_EQ(qt::keysymForKeyIndex(row), keysym) << "row " << row;
+    // The toolkit is given the row's virtual-key code and finds the same key through it.
     EXPECT_EQ(qt::keysymForVirtualKey(core::virtualKeyForIndex(row)), keysym) << "row " << row;
+  }
+  for (const std::int32_t row : {-1, 0, 29}) {
+    EXPECT_EQ(qt::keysymForKeyIndex(row), 0u) << "row " << row;
   }
   for (const unsigned code : {0u, 0x41u, 0x20u, 0xF3u, 0x7Cu}) {
     EXPECT_EQ(qt::keysymForVirtualKey(code), 0u) << code;
@@ -146,7 +117,13 @@ TEST(HotKeyKeys, PortalTriggersSpellTheModifierAndTheKeysymName) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(qt::portalTrigger(c.modifiers, c.virtualKey).toStdString(), c.expected);
+    EXPECT_EQ(qt::portalTriggerForKeyIndex(c.modifiers, core::keyIndexForVirtualKey(c.virtualKey))
+                  .toStdString(),
+              c.expected);
   }
+  EXPECT_EQ(qt::portalTriggerForKeyIndex(kModControl | kModShift, 28).toStdString(),
+            "CTRL+SHIFT+Print");
+  EXPECT_EQ(qt::portalTriggerForKeyIndex(kModAlt, 29).toStdString(), "");
 }
 
 TEST(HotKeyInstructions, SixLinesLikeTheWindowsTextWithoutItsAdministratorAdvice) {

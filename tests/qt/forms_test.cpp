@@ -211,13 +211,15 @@ TEST_F(Forms, ServicesComeFromTheDesktop) {
   app.setClipboardText(line);
   EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), line);
 
-  // The settings file goes to the user's configuration folder, named after the program.
-  const std::string exe = app.executablePath();
-  const std::string folder = config.path().toStdString() + "/hayamiru/";
-  EXPECT_EQ(exe.substr(0, folder.size()), folder);
-  EXPECT_EQ(exe.substr(folder.size()),
-            QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString());
-  EXPECT_TRUE(QFileInfo(QString::fromStdString(folder)).isDir());
+  // The executable is where it is; the settings file goes to the user's configuration
+  // folder, named after the executable. Asking makes no folder.
+  EXPECT_EQ(app.executablePath(), QCoreApplication::applicationFilePath().toStdString());
+  const std::string folder = config.path().toStdString() + "/hayamiru";
+  EXPECT_EQ(app.settingsFilePath(),
+            folder + "/" +
+                QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString() +
+                "_ユーザー設定.ini");
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(folder)));
 
   const std::uint16_t atom = app.globalAddAtom("Hayamiru");
   EXPECT_EQ(app.globalAddAtom("Hayamiru"), atom);

@@ -6,7 +6,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
@@ -20,10 +22,11 @@
 namespace hayamiru::testing {
 
 inline QString settingsPathOf(const ui::Application& app) {
-  return QString::fromStdString(app.executablePath()) + QStringLiteral("_ユーザー設定.ini");
+  return QString::fromStdString(app.settingsFilePath());
 }
 
 inline void writeSettingsOf(const ui::Application& app, const QByteArray& bytes) {
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(settingsPathOf(app)).path()));
   QFile file(settingsPathOf(app));
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write(bytes);

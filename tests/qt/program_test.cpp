@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -65,7 +66,8 @@ TEST_F(Program, FirstStartShowsTheResetPictureCentredAndCloseSavesPositionAndNam
     EXPECT_EQ(button("計測\nスタート")->toolTip(),
               QStringLiteral("右クリックにてショートカットキーの設定が可能です"));
     EXPECT_TRUE(button("結果\nCOPY")->toolTip().isEmpty());
-    EXPECT_TRUE(settingsBytes().isEmpty());  // nothing written before the close
+    // Nothing written before the close; not even the settings folder is there yet.
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(settingsPath()).path()));
 
     main->move(123, 45);
     nameBox()->setText(QStringLiteral("チームB"));
@@ -204,6 +206,29 @@ TEST_F(Program, CloseThatCannotWriteIsReportedAndTheWindowStaysUntilItCan) {
     main->close();
   });
   EXPECT_EQ(code, 0);
+  EXPECT_TRUE(settingsBytes().contains("NAME=名無しさんチーム"));
+}
+
+TEST_F(Program, SettingsFolderThatCannotBeMadeIsACreateErrorUntilItCan) {
+  // A file where the settings folder should be.
+  const QString folder = QFileInfo(settingsPath()).path();
+  {
+    QFile blocker(folder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  }
+  const int code = runProgram([&] {
+    main->close();
+    EXPECT_TRUE(main->isVisible());
+    ASSERT_EQ(errors.shown.size(), 1u);
+    EXPECT_EQ(errors.shown[0].text.rfind(
+                  "ファイル \"" + settingsPath().toStdString() + "\" を作成できません。", 0),
+              0u)
+        << errors.shown[0].text;
+    ASSERT_TRUE(QFile::remove(folder));
+    main->close();  // now the folder is made and the file saved into it
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(QFileInfo(folder).isDir());
   EXPECT_TRUE(settingsBytes().contains("NAME=名無しさんチーム"));
 }
 

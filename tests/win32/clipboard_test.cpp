@@ -58,7 +58,7 @@ TEST(Win32Clipboard, HeldByAnotherIsAnErrorWithTheSystemsReason) {
   try {
     application->setClipboardText("after");
     ADD_FAILURE() << "no error";
-  } catch (const core::Exception& error) {
+  } catch (const core::EClipboardError& error) {
     const std::string message = error.message();
     const std::string prefix = "クリップボード ";
     const std::string suffix = " を開けません";

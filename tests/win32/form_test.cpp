@@ -418,6 +418,7 @@ TEST_F(Win32FormTest, SeparatorsAreReadAgainWhenTheSystemAnnouncesAChange) {
 TEST_F(Win32FormTest, SystemServices) {
   const std::string path = application->executablePath();
   EXPECT_TRUE(path.ends_with("win32_tests.exe")) << path;
+  EXPECT_EQ(application->settingsFilePath(), path + "_ユーザー設定.ini");  // beside it
   const ui::WorkArea area = application->workArea();
   EXPECT_GT(area.width(), 0);
   EXPECT_GT(area.height(), 0);

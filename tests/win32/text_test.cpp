@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <string_view>
+
+#include "hayamiru/core/errors.h"
+
 namespace hayamiru::win32 {
 namespace {
 
@@ -62,6 +67,16 @@ INSTANTIATE_TEST_SUITE_P(
                              L"\\\\?\\UNC\\server\\share\\" + kLongName},
                     LongPath{L"\\\\?\\C:\\" + kLongName, L"\\\\?\\C:\\" + kLongName},
                     LongPath{L"relative\\" + kLongName, L"relative\\" + kLongName}));
+
+// The length is checked before a byte is read, so a view that only claims to be that long
+// is enough to see the error.
+TEST(Win32Text, TextBeyondWhatTheSystemCountsIsTheProgramsError) {
+  const char bytes[1] = {'a'};
+  const wchar_t units[1] = {L'a'};
+  constexpr std::size_t kTooLong = static_cast<std::size_t>(INT_MAX) + 1;
+  EXPECT_THROW(toWide(std::string_view(bytes, kTooLong)), core::ETextConversionError);
+  EXPECT_THROW(toUtf8(std::wstring_view(units, kTooLong)), core::ETextConversionError);
+}
 
 TEST(Win32Text, SystemErrorTextIsTheSystemsOwn) {
   EXPECT_FALSE(systemErrorText(ERROR_ACCESS_DENIED).empty());

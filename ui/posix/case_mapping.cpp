@@ -3,10 +3,10 @@
 #include <locale.h>
 #include <wctype.h>
 
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "hayamiru/core/errors.h"
 #include "hayamiru/core/utf8.h"
 
 namespace hayamiru::posix {
@@ -34,7 +34,7 @@ std::string mapText(std::string_view text, MapCodePoint mapCodePoint) {
 PosixCaseMapping::PosixCaseMapping()
     : locale_(::newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr))) {
   if (locale_ == static_cast<locale_t>(nullptr)) {
-    throw std::runtime_error("the C.UTF-8 locale is not installed");
+    throw core::ELocaleError("C.UTF-8");
   }
 }
 

@@ -7,31 +7,17 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "hayamiru/core/errors.h"
+#include "system_text.h"
 
 namespace hayamiru::posix {
 
 namespace {
-
-// strerror_r comes in two shapes, the XSI one returning a status and the GNU one returning the
-// text; overloads pick whichever the C library declares.
-[[maybe_unused]] const char* errorTextFrom(int status, const char* buffer) {
-  return status == 0 ? buffer : "Unknown error";
-}
-[[maybe_unused]] const char* errorTextFrom(const char* text, const char*) {
-  return text;
-}
-
-std::string systemText(int error) {
-  char buffer[256] = {};
-  return errorTextFrom(strerror_r(error, buffer, sizeof buffer), buffer);
-}
 
 class FileDescriptor {
  public:

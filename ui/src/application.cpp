@@ -3,12 +3,17 @@
 #include <exception>
 
 #include "hayamiru/core/hotkey_dialog_text.h"
+#include "hayamiru/core/user_settings.h"
 #include "hayamiru/ui/error_display_text.h"
 
 namespace hayamiru::ui {
 
 std::string Application::title() const {
   return applicationTitleFor(executablePath(), caseMapping());
+}
+
+std::string Application::settingsFilePath() const {
+  return core::userSettingsPath(executablePath());
 }
 
 std::string Application::hotKeyInstructionText() const {

@@ -1,16 +1,15 @@
 #include <QClipboard>
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
-#include <cstdlib>
 
+#include "hayamiru/core/executable_name.h"
+#include "hayamiru/core/user_settings.h"
 #include "hayamiru/qt/qt_application.h"
 #include "qt_application_impl.h"
 #include "qt_form.h"
 #include "qt_hotkey_instructions.h"
-#include "qt_settings_location.h"
 #include "qt_text.h"
 #include "qt_toggle_service.h"
 
@@ -29,9 +28,9 @@ std::unique_ptr<QApplication> applicationUnlessThere(int& argc, char** argv) {
 
 QtApplication::QtApplication(int& argc, char** argv, std::unique_ptr<GlobalHotKeys> hotKeys)
     : ownApplication_(applicationUnlessThere(argc, argv)),
+      settingsFileAccess_(fileAccess_, posix::settingsFolder()),
       hotKeys_(hotKeys ? std::move(hotKeys) : createGlobalHotKeys()),
-      settingsFolder_(settingsFolderFor(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"))),
-      executableFileName_(toUtf8(QFileInfo(QCoreApplication::applicationFilePath()).fileName())) {
+      executablePath_(toUtf8(QCoreApplication::applicationFilePath())) {
   // The program ends when its main window closes, not when its last window does: a dialog
   // closing while the main window is minimised must not end it.
   QGuiApplication::setQuitOnLastWindowClosed(false);
@@ -89,8 +88,9 @@ void QtApplication::showErrorBox(const std::string& title, const std::string& te
   box.exec();
 }
 
-std::string QtApplication::executablePath() const {
-  return settingsExecutablePath(settingsFolder_, executableFileName_);
+std::string QtApplication::settingsFilePath() const {
+  return core::userSettingsPath(settingsFileAccess_.folder() + "/" +
+                                std::string(core::executableFileName(executablePath_)));
 }
 
 ui::WorkArea QtApplication::workArea() const {

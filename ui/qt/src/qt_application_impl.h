@@ -7,6 +7,7 @@
 #include "hayamiru/posix/case_mapping.h"
 #include "hayamiru/posix/clocks.h"
 #include "hayamiru/posix/file_access.h"
+#include "hayamiru/posix/settings_folder.h"
 #include "hayamiru/ui/application.h"
 #include "qt_atom_table.h"
 #include "qt_hotkey.h"
@@ -31,12 +32,16 @@ class QtApplication final : public ui::Application {
 
   core::MonotonicClock& monotonicClock() override { return monotonicClock_; }
   core::LocalClock& localClock() override { return localClock_; }
-  core::FileAccess& fileAccess() override { return fileAccess_; }
+  // Makes the settings folder when the settings file is saved.
+  core::FileAccess& fileAccess() override { return settingsFileAccess_; }
   const core::CaseMapping& caseMapping() const override { return caseMapping_; }
   const core::RegionalSettings& regionalSettings() const override { return regionalSettings_; }
 
-  // See settingsExecutablePath: the settings folder joined with the executable's file name.
-  std::string executablePath() const override;
+  std::string executablePath() const override { return executablePath_; }
+  // An installed program's own folder is not writable, so the file goes to the user's
+  // configuration folder, named after the executable as on Windows:
+  // "$XDG_CONFIG_HOME/hayamiru/hayamiru_ユーザー設定.ini".
+  std::string settingsFilePath() const override;
   ui::WorkArea workArea() const override;
   // X11 gives no word of failure: the text is offered to other programs when they ask.
   void setClipboardText(const std::string& text) override;
@@ -58,12 +63,12 @@ class QtApplication final : public ui::Application {
   posix::PosixMonotonicClock monotonicClock_;
   posix::PosixLocalClock localClock_;
   posix::PosixFileAccess fileAccess_;
+  posix::FolderMakingFileAccess settingsFileAccess_;  // after fileAccess_, which it uses
   posix::PosixCaseMapping caseMapping_;
   QtRegionalSettings regionalSettings_;
   AtomTable atoms_;
   std::unique_ptr<GlobalHotKeys> hotKeys_;
-  std::string settingsFolder_;
-  std::string executableFileName_;
+  std::string executablePath_;
   QtForm* mainForm_ = nullptr;
   bool running_ = false;
 };

@@ -3,6 +3,7 @@
 #include <X11/keysym.h>
 
 #include <array>
+#include <cstddef>
 
 #include "hayamiru/core/hotkey_tables.h"
 
@@ -10,63 +11,64 @@ namespace hayamiru::qt {
 
 namespace {
 
-struct KeyRow {
-  unsigned virtualKey;
+struct X11Key {
   std::uint32_t keysym;
   const char* name;  // the keysym's own name, which is what the trigger strings use
 };
 
-// Only the keys the dialog offers; the Japanese keys are those of a JIS keyboard.
-constexpr std::array kKeys{
-    KeyRow{0x1B, XK_Escape, "Escape"},
-    KeyRow{0x70, XK_F1, "F1"},
-    KeyRow{0x71, XK_F2, "F2"},
-    KeyRow{0x72, XK_F3, "F3"},
-    KeyRow{0x73, XK_F4, "F4"},
-    KeyRow{0x74, XK_F5, "F5"},
-    KeyRow{0x75, XK_F6, "F6"},
-    KeyRow{0x76, XK_F7, "F7"},
-    KeyRow{0x77, XK_F8, "F8"},
-    KeyRow{0x78, XK_F9, "F9"},
-    KeyRow{0x79, XK_F10, "F10"},
-    KeyRow{0x7A, XK_F11, "F11"},
-    KeyRow{0x7B, XK_F12, "F12"},
-    KeyRow{0x91, XK_Scroll_Lock, "Scroll_Lock"},
-    KeyRow{0x13, XK_Pause, "Pause"},
-    KeyRow{0x09, XK_Tab, "Tab"},
-    KeyRow{0xF4, XK_Zenkaku_Hankaku, "Zenkaku_Hankaku"},
-    KeyRow{0x1D, XK_Muhenkan, "Muhenkan"},
-    KeyRow{0x1C, XK_Henkan_Mode, "Henkan_Mode"},
-    KeyRow{0xF2, XK_Hiragana_Katakana, "Hiragana_Katakana"},
-    KeyRow{0x2D, XK_Insert, "Insert"},
-    KeyRow{0x2E, XK_Delete, "Delete"},
-    KeyRow{0x24, XK_Home, "Home"},
-    KeyRow{0x23, XK_End, "End"},
-    KeyRow{0x21, XK_Prior, "Prior"},
-    KeyRow{0x22, XK_Next, "Next"},
-    KeyRow{0x90, XK_Num_Lock, "Num_Lock"},
-    KeyRow{0x2C, XK_Print, "Print"},
-};
+// Row for row the program's key table.
+constexpr std::array<X11Key, core::kKeyRows> kKeysByRow{{
+    {0, nullptr},  // no hot key
+    {XK_Escape, "Escape"},
+    {XK_F1, "F1"},
+    {XK_F2, "F2"},
+    {XK_F3, "F3"},
+    {XK_F4, "F4"},
+    {XK_F5, "F5"},
+    {XK_F6, "F6"},
+    {XK_F7, "F7"},
+    {XK_F8, "F8"},
+    {XK_F9, "F9"},
+    {XK_F10, "F10"},
+    {XK_F11, "F11"},
+    {XK_F12, "F12"},
+    {XK_Scroll_Lock, "Scroll_Lock"},
+    {XK_Pause, "Pause"},
+    {XK_Tab, "Tab"},
+    {XK_Zenkaku_Hankaku, "Zenkaku_Hankaku"},
+    {XK_Muhenkan, "Muhenkan"},
+    {XK_Henkan_Mode, "Henkan_Mode"},
+    {XK_Hiragana_Katakana, "Hiragana_Katakana"},
+    {XK_Insert, "Insert"},
+    {XK_Delete, "Delete"},
+    {XK_Home, "Home"},
+    {XK_End, "End"},
+    {XK_Prior, "Prior"},
+    {XK_Next, "Next"},
+    {XK_Num_Lock, "Num_Lock"},
+    {XK_Print, "Print"},
+}};
 
-const KeyRow* rowOf(unsigned virtualKey) {
-  for (const KeyRow& row : kKeys) {
-    if (row.virtualKey == virtualKey) {
-      return &row;
-    }
+const X11Key& keyOf(std::int32_t keyIndex) {
+  if (keyIndex < 0 || keyIndex > core::kLastKeyIndex) {
+    return kKeysByRow[0];
   }
-  return nullptr;
+  return kKeysByRow[static_cast<std::size_t>(keyIndex)];
 }
 
 }  // namespace
 
-std::uint32_t keysymForVirtualKey(unsigned virtualKey) {
-  const KeyRow* row = rowOf(virtualKey);
-  return row != nullptr ? row->keysym : 0;
+std::uint32_t keysymForKeyIndex(std::int32_t keyIndex) {
+  return keyOf(keyIndex).keysym;
 }
 
-QString portalTrigger(unsigned modifiers, unsigned virtualKey) {
-  const KeyRow* row = rowOf(virtualKey);
-  if (row == nullptr) {
+std::uint32_t keysymForVirtualKey(unsigned virtualKey) {
+  return keysymForKeyIndex(core::keyIndexForVirtualKey(virtualKey));
+}
+
+QString portalTriggerForKeyIndex(unsigned modifiers, std::int32_t keyIndex) {
+  const X11Key& key = keyOf(keyIndex);
+  if (key.name == nullptr) {
     return {};
   }
   QString trigger;
@@ -79,7 +81,11 @@ QString portalTrigger(unsigned modifiers, unsigned virtualKey) {
   if ((modifiers & core::kModShift) != 0) {
     trigger += QStringLiteral("SHIFT+");
   }
-  return trigger + QString::fromLatin1(row->name);
+  return trigger + QString::fromLatin1(key.name);
+}
+
+QString portalTrigger(unsigned modifiers, unsigned virtualKey) {
+  return portalTriggerForKeyIndex(modifiers, core::keyIndexForVirtualKey(virtualKey));
 }
 
 }  // namespace hayamiru::qt

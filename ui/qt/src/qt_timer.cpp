@@ -26,7 +26,7 @@ void QtTimer::setEnabled(bool enabled) {
   }
   timer_.start();
   if (!timer_.isActive()) {
-    throw core::Exception("タイマーを取得できません");
+    throw core::ETimerError();
   }
   enabled_ = true;
 }

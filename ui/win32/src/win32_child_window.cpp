@@ -1,5 +1,4 @@
-#include <stdexcept>
-
+#include "hayamiru/core/errors.h"
 #include "win32_controls.h"
 #include "win32_text.h"
 
@@ -13,7 +12,7 @@ void ChildWindow::create(ControlHost& host, const wchar_t* className, DWORD styl
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                             GetModuleHandleW(nullptr), nullptr);
   if (handle_ == nullptr) {
-    throw std::runtime_error("cannot create a control window: " + systemErrorText(GetLastError()));
+    throw core::EWindowCreateError(systemErrorText(GetLastError()));
   }
 }
 

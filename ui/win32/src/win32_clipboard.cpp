@@ -13,9 +13,7 @@ class ClipboardSession {
  public:
   explicit ClipboardSession(HWND owner) {
     if (!OpenClipboard(owner)) {
-      throw core::Exception("クリップボード " +
-                            core::trimSystemText(systemErrorText(GetLastError())) +
-                            " を開けません");
+      throw core::EClipboardError(systemErrorText(GetLastError()));
     }
   }
   ~ClipboardSession() { CloseClipboard(); }

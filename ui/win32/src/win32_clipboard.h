@@ -7,7 +7,7 @@
 namespace hayamiru::win32 {
 
 // Replaces the whole clipboard with one Unicode text, `owner` becoming its owner. Throws
-// core::Exception when the clipboard cannot be opened (another program holds it).
+// core::EClipboardError when the clipboard cannot be opened (another program holds it).
 void writeClipboardText(HWND owner, const std::string& text);
 
 }  // namespace hayamiru::win32

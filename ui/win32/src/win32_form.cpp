@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <initializer_list>
-#include <stdexcept>
 #include <vector>
 
+#include "hayamiru/core/errors.h"
 #include "win32_application_impl.h"
 #include "win32_text.h"
 
@@ -77,7 +77,7 @@ Win32Form::Win32Form(Win32Application& application, const ui::FormOptions& optio
                   owner != nullptr ? owner->handle() : nullptr, nullptr, application.instance(),
                   this);
   if (handle_ == nullptr) {
-    throw std::runtime_error("cannot create a window: " + systemErrorText(GetLastError()));
+    throw core::EWindowCreateError(systemErrorText(GetLastError()));
   }
   if (options.border == ui::BorderStyle::Dialog) {
     trimDialogSystemMenu(handle_);

@@ -1,6 +1,7 @@
 #include <span>
 #include <vector>
 
+#include "hayamiru/core/errors.h"
 #include "win32_application_impl.h"
 #include "win32_controls.h"
 #include "win32_glass_painter.h"
@@ -118,7 +119,7 @@ Win32GlassButton::Win32GlassButton(ControlHost& host, const ui::GlassButtonOptio
                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr),
                   this);
   if (handle() == nullptr) {
-    throw std::runtime_error("cannot create a button window: " + systemErrorText(GetLastError()));
+    throw core::EWindowCreateError(systemErrorText(GetLastError()));
   }
   if (!options.hint.empty()) {
     host.tooltip().addHint(handle(), toWide(options.hint));

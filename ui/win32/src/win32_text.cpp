@@ -1,7 +1,8 @@
 #include "win32_text.h"
 
 #include <climits>
-#include <stdexcept>
+
+#include "hayamiru/core/errors.h"
 
 namespace hayamiru::win32 {
 
@@ -9,7 +10,7 @@ namespace {
 
 int checkedLength(std::size_t size) {
   if (size > static_cast<std::size_t>(INT_MAX)) {
-    throw std::length_error("text too long");
+    throw core::ETextConversionError();
   }
   return static_cast<int>(size);
 }

@@ -9,6 +9,8 @@ namespace hayamiru::win32 {
 
 // Our texts are UTF-8, the system's are UTF-16. Malformed input becomes U+FFFD rather than
 // failing: a text on its way to the screen or the clipboard should never stop the program.
+// Only a text longer than the system's functions can count (2^31 - 1 units) throws
+// core::ETextConversionError.
 std::wstring toWide(std::string_view utf8);
 std::string toUtf8(std::wstring_view utf16);
 

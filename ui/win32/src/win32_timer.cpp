@@ -21,7 +21,7 @@ void Win32Timer::setEnabled(bool enabled) {
     // Setting an existing timer again restarts its period, as enabling promises.
     if (SetTimer(window_, id_, interval_, nullptr) == 0) {
       enabled_ = false;
-      throw core::Exception("タイマーを取得できません");
+      throw core::ETimerError();
     }
   } else if (enabled_) {
     KillTimer(window_, id_);

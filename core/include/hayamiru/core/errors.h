@@ -42,6 +42,39 @@ class EWriteError : public Exception {
   EWriteError();
 };
 
+// Failures of the platform under the windows, raised by the back ends.
+
+// The system has no timer left for the program.
+class ETimerError : public Exception {
+ public:
+  ETimerError();
+};
+
+// The clipboard cannot be opened, because another program holds it.
+class EClipboardError : public Exception {
+ public:
+  explicit EClipboardError(std::string_view systemText);
+};
+
+// The system refuses to make a window or one of its controls.
+class EWindowCreateError : public Exception {
+ public:
+  explicit EWindowCreateError(std::string_view systemText);
+};
+
+// A text cannot be handed to the system or taken from it: it is longer than the system's
+// text functions can count.
+class ETextConversionError : public Exception {
+ public:
+  ETextConversionError();
+};
+
+// A locale the program maps letters with is not installed.
+class ELocaleError : public Exception {
+ public:
+  explicit ELocaleError(std::string_view localeName);
+};
+
 // The system's own description of a failure as it goes into a message: every character up to
 // U+0020 and every ASCII full stop at its end removed.
 std::string trimSystemText(std::string_view systemText);

@@ -1,19 +1,10 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace hayamiru::core {
-
-// The dialog's two lists, row for row the modifier and key tables.
-extern const std::array<std::string_view, 4> kModifierItems;
-extern const std::array<std::string_view, 29> kKeyItems;
-
-// The executable's file name without folder and extension (everything from the last dot
-// removed; a name without a dot stays whole). Both "\" and "/" end a folder.
-std::string executableBaseName(std::string_view executablePath);
 
 // The dialog's instruction text with the executable's name in corner brackets; lines are
 // separated by CR LF.

@@ -44,11 +44,18 @@ class Application {
   // Read at start and again whenever the system announces a change of settings.
   virtual const core::RegionalSettings& regionalSettings() const = 0;
 
+  // The full path of the running executable.
   virtual std::string executablePath() const = 0;
+
+  // The user settings file, formed anew at each call. By default beside the executable and
+  // named after it, extension included: "C:\Tools\Hayamiru.exe_ユーザー設定.ini". Makes no
+  // folder: a back end whose folder may be missing makes it when the file is saved.
+  virtual std::string settingsFilePath() const;
+
   virtual WorkArea workArea() const = 0;
 
-  // Replaces the whole clipboard with one Unicode text. Throws core::Exception with the
-  // message "クリップボード %s を開けません" when another program holds the clipboard.
+  // Replaces the whole clipboard with one Unicode text. Throws core::EClipboardError
+  // ("クリップボード %s を開けません") when another program holds the clipboard.
   virtual void setClipboardText(const std::string& text) = 0;
 
   // What the hot-key dialog tells the user about making the hot key work on this platform.

@@ -81,7 +81,7 @@ class Timer {
  public:
   virtual ~Timer() = default;
   virtual bool enabled() const = 0;
-  // Throws when the system cannot provide a timer.
+  // Throws core::ETimerError when the system cannot provide a timer.
   virtual void setEnabled(bool enabled) = 0;
 
   std::function<void()> onTimer;

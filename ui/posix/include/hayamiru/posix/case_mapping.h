@@ -13,7 +13,7 @@ namespace hayamiru::posix {
 // one code point. Bytes that are not well-formed UTF-8 are passed through unchanged.
 class PosixCaseMapping : public core::CaseMapping {
  public:
-  // Throws std::runtime_error when the system has no C.UTF-8 locale.
+  // Throws core::ELocaleError when the system has no C.UTF-8 locale.
   PosixCaseMapping();
   ~PosixCaseMapping() override;
   PosixCaseMapping(const PosixCaseMapping&) = delete;
