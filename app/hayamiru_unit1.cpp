@@ -47,6 +47,7 @@ ui::LabelOptions displayOptions() {
   options.text = std::string(core::kResetDisplay);
   options.autoSize = true;
   options.rightJustify = true;
+  options.accessibleName = "経過時間";
   return options;
 }
 

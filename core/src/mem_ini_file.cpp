@@ -90,8 +90,15 @@ void TMemIniFile::WriteString(std::string_view Section, std::string_view Ident,
     document_.sections.push_back({std::string(Section), {}});
     section = std::prev(document_.sections.end());
   }
-  IniLine line{true, std::string(Ident), std::string(Value)};
-  if (const auto key = findKey(*section, Ident, caseMapping_); key != section->lines.end()) {
+  // The line is held as the file will hold it: a name with "=" in it ends at its first "=",
+  // so the document answers the same before a save as after it.
+  const std::size_t equals = Ident.find('=');
+  const std::string_view name = Ident.substr(0, equals);
+  std::string value = equals == std::string_view::npos
+                          ? std::string(Value)
+                          : std::string(Ident.substr(equals + 1)) + "=" + std::string(Value);
+  IniLine line{true, std::string(name), std::move(value)};
+  if (const auto key = findKey(*section, name, caseMapping_); key != section->lines.end()) {
     *key = std::move(line);
   } else {
     section->lines.push_back(std::move(line));

@@ -54,27 +54,40 @@ void FakeTimer::fire() {
   }
 }
 
+void FakeForm::created(std::string what) {
+  if (app_.beforeCreating) {
+    app_.beforeCreating(what);
+  }
+  creationOrder.push_back(std::move(what));
+}
+
 ui::Label& FakeForm::addLabel(const ui::LabelOptions& controlOptions) {
+  created("label " + controlOptions.text);
   return *labels.emplace_back(std::make_unique<FakeLabel>(controlOptions, log_));
 }
 
 ui::Edit& FakeForm::addEdit(const ui::EditOptions& controlOptions) {
+  created("edit " + controlOptions.text);
   return *edits.emplace_back(std::make_unique<FakeEdit>(controlOptions));
 }
 
 ui::ComboBox& FakeForm::addComboBox(const ui::ComboBoxOptions& controlOptions) {
+  created("list");
   return *lists.emplace_back(std::make_unique<FakeComboBox>(controlOptions, app_));
 }
 
 ui::Memo& FakeForm::addMemo(const ui::MemoOptions& controlOptions) {
+  created("memo");
   return *memos.emplace_back(std::make_unique<FakeMemo>(controlOptions));
 }
 
 ui::GlassButton& FakeForm::addGlassButton(const ui::GlassButtonOptions& controlOptions) {
+  created("button " + controlOptions.caption);
   return *buttons.emplace_back(std::make_unique<FakeGlassButton>(controlOptions, app_, log_));
 }
 
 ui::Timer& FakeForm::addTimer(int intervalMilliseconds) {
+  created("timer");
   return *timers.emplace_back(std::make_unique<FakeTimer>(intervalMilliseconds, app_, log_));
 }
 
@@ -147,6 +160,9 @@ std::string AsciiCaseMapping::toLower(std::string_view text) const {
 
 std::unique_ptr<ui::Form> FakeApplication::createForm(const ui::FormOptions& options,
                                                       ui::Form* /*owner*/) {
+  if (beforeCreating) {
+    beforeCreating("form " + options.caption);
+  }
   auto form = std::make_unique<FakeForm>(options, *this, log);
   forms.push_back(form.get());
   return form;
@@ -173,6 +189,16 @@ void FakeApplication::showModal(ui::Form& form) {
 void FakeApplication::showErrorBox(const std::string& title, const std::string& text) {
   log.push_back("error " + text);
   errorBoxes.emplace_back(title, text);
+}
+
+void FakeApplication::showRunTimeErrorBox(const std::string& text) {
+  log.push_back("run-time error " + text);
+  runTimeErrorBoxes.push_back(text);
+}
+
+void FakeApplication::exitProcess(int code) {
+  log.push_back("exit " + std::to_string(code));
+  exitCode = code;
 }
 
 void FakeApplication::setClipboardText(const std::string& text) {

@@ -169,8 +169,13 @@ class FakeForm : public ui::Form {
   std::vector<std::unique_ptr<FakeComboBox>> lists;
   std::vector<std::unique_ptr<FakeMemo>> memos;
   std::vector<std::unique_ptr<FakeTimer>> timers;
+  // Kind and stored text of each control in the order the form was asked for them.
+  std::vector<std::string> creationOrder;
 
  private:
+  // Lets the application fail the step, then notes the control.
+  void created(std::string what);
+
   int top_;
   int left_;
   bool stayOnTop_;
@@ -214,6 +219,9 @@ class FakeApplication : public ui::Application {
   void run(ui::Form& mainForm) override;
   void showModal(ui::Form& form) override;
   void showErrorBox(const std::string& title, const std::string& text) override;
+  void showRunTimeErrorBox(const std::string& text) override;
+  // Notes the exit code; the session played by whileRunning should end there.
+  void exitProcess(int code) override;
 
   core::MonotonicClock& monotonicClock() override { return clock; }
   core::LocalClock& localClock() override { return localTime; }
@@ -238,6 +246,11 @@ class FakeApplication : public ui::Application {
   std::function<void(FakeForm&)> whileModal;
 
   std::vector<std::pair<std::string, std::string>> errorBoxes;
+  std::vector<std::string> runTimeErrorBoxes;
+  std::optional<int> exitCode;
+  // Runs before each form and control is made, with what is being made ("form " and the
+  // caption, or an entry of FakeForm::creationOrder); it may throw to make that step fail.
+  std::function<void(const std::string&)> beforeCreating;
   CallLog log;
   FakeMonotonicClock clock;
   FakeLocalClock localTime;

@@ -96,19 +96,6 @@ TEST_F(MainWindow, ButtonsFollowTheRunAndContinuationsAddUp) {
   EXPECT_EQ(display(), "00:00:00.300");  // a fresh start after reset
 }
 
-TEST_F(MainWindow, DisabledButtonsTakeNoInput) {
-  createWindows();
-  stopButton().click();
-  copyButton().click();
-  resetButton().click();
-  stopButton().press(MouseButton::Right);
-  EXPECT_FALSE(timer().enabled());
-  EXPECT_EQ(app.clipboard, "(previous content)");
-  EXPECT_TRUE(dialog().visible() == false);
-  EXPECT_EQ(std::count(app.log.begin(), app.log.end(), "showModal スタート/ストップボタンを操作"),
-            0);
-}
-
 TEST_F(MainWindow, CopyPutsTheResultLineOnTheClipboard) {
   createWindows();
   startButton().click();

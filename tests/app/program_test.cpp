@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "app/app_fixture.h"
 #include "hayamiru_program.h"
@@ -29,12 +32,67 @@ TEST_F(Program, RegistersBeforeShowingAndReleasesAfterTheDialogIsGone) {
   EXPECT_NE(settingsBytes()->find("NAME=名無しさんチーム"), std::string::npos);
 }
 
-TEST_F(Program, LogonEndingQuitsWithoutSavingButReleasesTheHotKey) {
+TEST_F(Program, LogonEndingShutsDownInOrderBeforeTheProcessEnds) {
   writeSettings("[System]\nKey2Number=1\n");
-  app.whileRunning = [] {};  // the loop ends without a close request
+  app.whileRunning = [&] { app.endSession(); };
   EXPECT_EQ(runHayamiru(app), 0);
-  EXPECT_EQ(settingsBytes(), "[System]\nKey2Number=1\n");
+
+  EXPECT_EQ(app.exitCode, 0);
+  EXPECT_EQ(settingsBytes(), "[System]\nKey2Number=1\n");  // nothing saved
   EXPECT_TRUE(app.atoms.empty());
+  const CallLog& log = app.log;
+  const auto exit = std::find(log.begin(), log.end(), "exit 0");
+  ASSERT_NE(exit, log.end());
+  // The hot key and its atom are let go of before the process ends, after the main window
+  // has been hidden.
+  const auto hidden = std::find(log.begin(), exit, "hide ハヤミル 1.40");
+  EXPECT_NE(std::find(hidden, exit, "UnregisterHotKey 49153"), exit);
+  EXPECT_NE(std::find(hidden, exit, "GlobalDeleteAtom 49153"), exit);
+}
+
+// A step outside every handler that fails: making a window or a control.
+class ProgramCreationFailure : public Program, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ProgramCreationFailure, ShowsTheRunTimeErrorBoxAndExitsWithOne) {
+  const std::string failing = GetParam();
+  app.beforeCreating = [&](const std::string& what) {
+    if (what == failing) {
+      throw std::runtime_error("ウィンドウを作成できません");
+    }
+  };
+  app.whileRunning = [&] { ADD_FAILURE() << "the loop ran"; };
+  EXPECT_EQ(runHayamiru(app), 1);
+
+  const std::string place = failing.find("ボタンを操作") != std::string::npos ||
+                                    failing == "memo" || failing.starts_with("label 同時")
+                                ? "ダイアログの作成中"
+                                : "メインウィンドウの作成中";
+  EXPECT_EQ(app.runTimeErrorBoxes,
+            std::vector<std::string>{"モジュール Hayamiru.exe の" + place +
+                                     "に例外 runtime_error が発生しました。\r\n\r\n"
+                                     "ウィンドウを作成できません."});
+  EXPECT_TRUE(app.errorBoxes.empty());
+  EXPECT_EQ(std::count_if(app.log.begin(), app.log.end(),
+                          [](const std::string& entry) { return entry.starts_with("show"); }),
+            0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, ProgramCreationFailure,
+                         ::testing::Values("form ハヤミル 1.40", "button 結果コピー", "timer",
+                                           "form スタート/ストップボタンを操作",
+                                           "label 同時押し補助キー", "memo"));
+
+TEST_F(Program, ErrorOfTheProgramsOwnKindIsNamedByItsClass) {
+  app.beforeCreating = [&](const std::string& what) {
+    if (what == "edit edtNAME") {
+      throw core::EWriteError();
+    }
+  };
+  EXPECT_EQ(runHayamiru(app), 1);
+  ASSERT_EQ(app.runTimeErrorBoxes.size(), 1u);
+  EXPECT_TRUE(app.runTimeErrorBoxes[0].starts_with(
+      "モジュール Hayamiru.exe のメインウィンドウの作成中に例外 EWriteError が発生しました。"))
+      << app.runTimeErrorBoxes[0];
 }
 
 // `hayamiru --toggle` from another process, where the desktop gives no global hot key.

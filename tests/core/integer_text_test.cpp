@@ -32,7 +32,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{"0000000000002147483647", kMax},
                       ParseCase{"2147483648", std::nullopt}, ParseCase{"-2147483649", std::nullopt},
                       ParseCase{"99999999999999999999999", std::nullopt}, ParseCase{"   42", 42},
-                      ParseCase{"  -42", -42}));
+                      // 2^64 + 5 and 2^64 + 7: they would read as 5 and 7 if the sum wrapped.
+                      ParseCase{"18446744073709551621", std::nullopt},
+                      ParseCase{"-18446744073709551621", std::nullopt},
+                      ParseCase{"18446744073709551623", std::nullopt}, ParseCase{"  -42", -42}));
 
 INSTANTIATE_TEST_SUITE_P(
     Hexadecimal, ParseIniInteger,
@@ -42,7 +45,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{"$FFFFFFFF", -1}, ParseCase{"$80000000", kMin},
                       ParseCase{"-$80000000", kMin}, ParseCase{"-$FFFFFFFF", 1},
                       ParseCase{"$00000000000000001F", 31}, ParseCase{"$100000000", std::nullopt},
-                      ParseCase{"$FFFFFFFFFFFFFFFFF", std::nullopt}));
+                      ParseCase{"$FFFFFFFFFFFFFFFFF", std::nullopt},
+                      ParseCase{"$10000000000000005", std::nullopt},
+                      ParseCase{"-0x10000000000000005", std::nullopt}));
 
 INSTANTIATE_TEST_SUITE_P(
     Rejected, ParseIniInteger,

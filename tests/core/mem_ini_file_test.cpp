@@ -156,11 +156,32 @@ TEST_F(MemIniFileTest, WriteAppendsNewKeysToTheirSectionAndNewSectionsAtTheEnd) 
                              "[C]\r\nk=v\r\nk2=v2\r\n\r\n");
 }
 
+TEST_F(MemIniFileTest, WrittenNameAndValueGoToTheFileUntrimmed) {
+  TMemIniFile ini = open();
+  ini.WriteString("S", " \tk ", " v\x01 ");
+  ini.UpdateFile();
+  EXPECT_EQ(fileBytes(), std::string(kBom) + "[S]\r\n \tk = v\x01 \r\n\r\n");
+}
+
 TEST_F(MemIniFileTest, BareLineOfTheKeysNameIsNotReplaced) {
   givenFile("[S]\nk\n");
   TMemIniFile ini = open();
   ini.WriteString("S", "k", "1");
   EXPECT_EQ(ini.document(), (IniDocument{{{"S", {bareLine("k"), keyLine("k", "1")}}}}));
+}
+
+TEST_F(MemIniFileTest, NameWithAnEqualsSignEndsAtItAsInTheFile) {
+  givenFile("[S]\na=old\n");
+  TMemIniFile ini = open();
+  ini.WriteString("S", "a=b", "c");
+  const auto answers = [](const TMemIniFile& document) {
+    return document.ReadString("S", "a=b", "<default>") + "|" +
+           document.ReadString("S", "a", "<default>");
+  };
+  EXPECT_EQ(answers(ini), "<default>|b=c");
+  ini.UpdateFile();
+  EXPECT_EQ(fileBytes(), std::string(kBom) + "[S]\r\na=b=c\r\n\r\n");
+  EXPECT_EQ(answers(open()), "<default>|b=c");
 }
 
 TEST_F(MemIniFileTest, UpdateFileWritesToFileNameAndKeepsTheDocument) {

@@ -144,6 +144,9 @@ TEST_F(TimeTextDateTest, MMeansMinuteAfterAnHourTokenAndMonthOtherwise) {
       {"mm hh mm", "04 09 07"},
       {"hh:mm:mm", "09:07:04"},
       {"HH:MM dd/MM", "09:07 05/04"},
+      {"nn mm", "07 04"},
+      {"hh nn:mm", "09 07:04"},
+      {"hhnnmm", "090704"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.pattern);
@@ -164,6 +167,8 @@ TEST_F(TimeTextDateTest, YearAndDayWidths) {
       {"yy yyyy", {1999, 12, 31}, "99 1999"},
       {"d dd M MM", {2024, 4, 5}, "5 05 4 04"},
       {"d dd M MM", {2024, 12, 25}, "25 25 12 12"},
+      {"Y YY YYYY D DD", {2024, 4, 5}, "24 24 2024 5 05"},
+      {"YYYY/MM/DD", {2024, 4, 5}, "2024/04/05"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.pattern);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/fake_case_mapping.h"
 #include "core/fake_file_access.h"
@@ -130,6 +131,54 @@ TEST_F(UserSettingsFile, EachSaveKeepsWhatTheOtherWriterAndOthersStored) {
             "\xEF\xBB\xBF[Other]\r\nx=1\r\n\r\n"
             "[system]\r\nKey2Number=2\r\nExtra=yes\r\nForm1Top=5\r\nForm1Left=6\r\nNAME=team\r\n"
             "Key2AddNumber=1\r\n\r\n");
+}
+
+// A settings document that notes every read and write, with the default each read passed.
+class RecordingIniFile : public TCustomIniFile {
+ public:
+  RecordingIniFile() : TCustomIniFile("recorded.ini") {}
+  std::string ReadString(std::string_view Section, std::string_view Ident,
+                         std::string_view Default) const override {
+    calls.push_back("read " + std::string(Section) + "." + std::string(Ident) + " default " +
+                    std::string(Default));
+    return std::string(Default);
+  }
+  std::int32_t ReadInteger(std::string_view Section, std::string_view Ident,
+                           std::int32_t Default) const override {
+    calls.push_back("read " + std::string(Section) + "." + std::string(Ident) + " default " +
+                    std::to_string(Default));
+    return Default;
+  }
+  void WriteString(std::string_view Section, std::string_view Ident,
+                   std::string_view Value) override {
+    calls.push_back("write " + std::string(Section) + "." + std::string(Ident) + "=" +
+                    std::string(Value));
+  }
+  void UpdateFile() override { calls.push_back("update"); }
+
+  mutable std::vector<std::string> calls;
+};
+
+TEST(UserSettingsOrder, EachUseReadsAndWritesItsKeysInItsOwnOrder) {
+  RecordingIniFile ini;
+  readMainWindowSettings(ini, {477, 799});
+  readHotKeyChoice(ini);
+  writeMainWindowSettings(ini, {5, -6}, "team");
+  writeHotKeyChoice(ini, {2, -1});
+  EXPECT_EQ(ini.calls, (std::vector<std::string>{
+                           "read System.Form1Top default 477",
+                           "read System.Form1Left default 799",
+                           "read System.NAME default 名無しさんチーム",
+                           "read System.Key2AddNumber default 0",
+                           "read System.Key2Number default 0",
+                           "read System.Key2AddNumber default 0",
+                           "read System.Key2Number default 0",
+                           "write System.Form1Top=5",
+                           "write System.Form1Left=-6",
+                           "write System.NAME=team",
+                           "write System.Key2AddNumber=2",
+                           "write System.Key2Number=-1",
+                       }));
 }
 
 }  // namespace

@@ -50,6 +50,9 @@ class HotKeySettingsDialog : public HayamiruTest {
     require(dialog.modifierList && dialog.keyList && dialog.memo, "a control of the dialog");
     EXPECT_FALSE(isTopmost(main.window)) << "the main window stays topmost under the dialog";
     EXPECT_FALSE(isEnabled(main.window)) << "the main window stays enabled under the dialog";
+    EXPECT_FALSE(isTopmost(dialog.window)) << "the dialog is topmost";
+    EXPECT_EQ(SendMessageW(dialog.memo, EM_GETFIRSTVISIBLELINE, 0, 0), 0)
+        << "the instruction text does not open at its first line";
     return dialog;
   }
   void closeDialog(const MainWindow& main, const HotKeyDialog& dialog) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "driver/input.h"
+#include "driver/wait.h"
 #include "driver/windows.h"
 #include "hayamiru_fixture.h"
 
@@ -61,6 +63,33 @@ INSTANTIATE_TEST_SUITE_P(
                       HotKeyCase{"AltF5", 3, 6, {VK_MENU, VK_F5}, {VK_CONTROL, VK_F5}},
                       HotKeyCase{"ShiftHome", 1, 23, {VK_SHIFT, VK_HOME}, {VK_HOME}}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+using HeldHotKey = HayamiruTest;
+
+// A key held down repeats its key-down as the keyboard's auto-repeat does: after a pause, then
+// about 25 a second. The stopwatch toggles once for the whole hold, and again at the next
+// press once the key has been let go.
+TEST_F(HeldHotKey, TogglesOnceForAHoldOfOneAndAHalfSeconds) {
+  app.writeSettings(savedSettings({"[System]", "Key2AddNumber=0", "Key2Number=10", ""}));  // F9
+  const MainWindow main = launch();
+  require(focus.activate(), "the driver's own window did not get the focus");
+  pause(200ms);
+
+  pressKey(VK_F9);
+  ASSERT_TRUE(waitForAvailability(main, kRunningPicture));
+  pause(500ms);
+  for (int repeat = 0; repeat < 25; ++repeat) {
+    pressKey(VK_F9);
+    pause(40ms);
+    ASSERT_EQ(availability(main), kRunningPicture) << "toggled again at repeat " << repeat + 1;
+  }
+  releaseKey(VK_F9);
+  pause(400ms);
+  EXPECT_EQ(availability(main), kRunningPicture);
+
+  pressHotKey({VK_F9});
+  EXPECT_TRUE(waitForAvailability(main, kStoppedPicture)) << "a new press after the hold";
+}
 
 }  // namespace
 }  // namespace e2e

@@ -1,9 +1,12 @@
 // The controls of the Qt back end, worked through the window system's input path.
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QToolTip>
 #include <string>
 #include <vector>
 
@@ -79,6 +82,27 @@ TEST_F(Controls, ListRunsOnChangeOnlyForTheUsersChanges) {
   list.clear();
   EXPECT_EQ(list.itemIndex(), -1);
   EXPECT_EQ(seen.size(), 2u);
+}
+
+TEST_F(Controls, OpenedListShowsEightRowsBelowTheBoxAndScrolls) {
+  ui::ComboBoxOptions options;
+  options.bounds = {136, 42, 120, 25};
+  options.font = {"Meiryo UI", 13, false, ui::Charset::ShiftJis};
+  ui::ComboBox& list = form->addComboBox(options);
+  for (int i = 0; i < 29; ++i) {
+    list.addItem("キー" + std::to_string(i));
+  }
+  list.setItemIndex(20);
+  auto* box = form->window()->findChild<QComboBox*>();
+  box->showPopup();
+  QAbstractItemView* view = box->view();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }, 2000));
+  const int row = view->sizeHintForRow(0);
+  ASSERT_GT(row, 0);
+  EXPECT_EQ(view->viewport()->height() / row, 8);
+  EXPECT_GE(view->window()->geometry().top(),
+            box->mapToGlobal(QPoint(0, box->height())).y() - 1);  // below the box
+  box->hidePopup();
 }
 
 TEST_F(Controls, MemoAppendsLinesAndReadsThemBackWithWindowsLineBreaks) {
@@ -177,6 +201,58 @@ TEST_F(GlassButtons, PressComesFirstThenThePressedLookThenTheClickOnRelease) {
   releaseOn(widget, Qt::LeftButton);
   EXPECT_FALSE(glowing(button));
   EXPECT_EQ(heard, (std::vector<std::string>{"down left", "click"}));
+}
+
+TEST_F(GlassButtons, GlowFollowsTheHeldLeftButtonOutAndBackAndNeverTheKeyboard) {
+  ui::GlassButton& button = addButton(true);
+  QAbstractButton* widget = widgetOf(button);
+  QWindow* window = widget->window()->windowHandle();
+  pressOn(widget, Qt::LeftButton);
+  EXPECT_TRUE(glowing(button));
+  QTest::mouseMove(window, centreInWindow(widget) + QPoint(120, 0));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !glowing(button); }, 1000)) << "glows outside";
+  QTest::mouseMove(window, centreInWindow(widget));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return glowing(button); }, 1000)) << "back over it";
+  releaseOn(widget, Qt::LeftButton);
+  EXPECT_FALSE(glowing(button));
+
+  widget->setFocus();
+  heard.clear();
+  QTest::keyPress(widget, Qt::Key_Space);
+  EXPECT_FALSE(glowing(button)) << "Space held";
+  QTest::keyRelease(widget, Qt::Key_Space);
+  EXPECT_EQ(heard, (std::vector<std::string>{"click"}));
+}
+
+TEST_F(GlassButtons, EnterOnAFocusedButtonClicksAtOnceAndItsRepeatsDoNot) {
+  ui::GlassButton& button = addButton(true);
+  QAbstractButton* widget = widgetOf(button);
+  widget->setFocus();
+  ASSERT_TRUE(widget->hasFocus());
+  QTest::keyPress(widget, Qt::Key_Return);
+  EXPECT_EQ(heard, (std::vector<std::string>{"click"}));
+  QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+  QCoreApplication::sendEvent(widget, &repeat);
+  QTest::keyRelease(widget, Qt::Key_Return);
+  EXPECT_EQ(heard, (std::vector<std::string>{"click"}));
+  QTest::keyClick(widget, Qt::Key_Enter, Qt::KeypadModifier);
+  EXPECT_EQ(heard, (std::vector<std::string>{"click", "click"}));
+}
+
+TEST_F(GlassButtons, HintShowsWhileTheWindowIsNotActive) {
+  ui::GlassButton& button = addButton(false);
+  QWidget other;
+  other.setGeometry(600, 400, 100, 100);
+  other.show();
+  other.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  ASSERT_FALSE(form->window()->isActiveWindow());
+  // Onto the button from elsewhere: an earlier test may have left the pointer over it.
+  QTest::mouseMove(form->window()->windowHandle(), QPoint(200, 40));
+  QTest::mouseMove(form->window()->windowHandle(), centreInWindow(widgetOf(button)));
+  EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 3000));
+  EXPECT_EQ(QToolTip::text(), QStringLiteral("右クリックにてショートカットキーの設定が可能です"));
+  QToolTip::hideText();
 }
 
 TEST_F(GlassButtons, OnlyALeftReleaseOverTheButtonClicks) {

@@ -1,6 +1,7 @@
 // The whole program, runHayamiru, on the Qt back end: the windows worked the way a user works
 // them, the settings file on disk, the clipboard, and the hot key as the desktop delivers it.
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
@@ -12,12 +13,19 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
+
+#include <QFileInfo>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 
 #include "backend_fixture.h"
 #include "hayamiru/core/hotkey_tables.h"
 #include "program_support.h"
 #include "qt_hotkey_instructions.h"
+#include "support/failing_creation_application.h"
 
 namespace hayamiru::testing {
 namespace {
@@ -138,6 +146,10 @@ TEST_F(Program, RightPressOpensTheDialogWhoseChoiceTakesEffectWhenItCloses) {
           QString::fromStdString(qt::hotKeyInstructionTextFor(qt::HotKeyMechanism::X11))
               .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
       EXPECT_EQ(instructions, linuxText + u'\n');
+      const auto* memo = dialog->findChild<QPlainTextEdit*>();
+      EXPECT_EQ(memo->verticalScrollBar()->value(), 0);
+      EXPECT_EQ(memo->cursorForPosition(QPoint(4, 4)).blockNumber(), 0)
+          << "the instruction text does not open at its first line";
 
       // Chosen with the keyboard: every step is saved at once, nothing is registered yet.
       modifiers->setFocus();
@@ -170,6 +182,36 @@ TEST_F(Program, RightPressOpensTheDialogWhoseChoiceTakesEffectWhenItCloses) {
   });
   EXPECT_EQ(code, 0);
   EXPECT_TRUE(errors.shown.empty());
+}
+
+TEST_F(Program, AssistiveTechnologyReadsAFrameAndADialogAndTheBlockedFrameNotSensitive) {
+  const auto accessible = [](QObject* object) {
+    return QAccessible::queryAccessibleInterface(object);
+  };
+  const int code = runProgram([&] {
+    QAccessibleInterface* frame = accessible(main);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->role(), QAccessible::Window);  // a frame to AT-SPI
+    EXPECT_EQ(frame->text(QAccessible::Name), QStringLiteral("ハヤミル 1.40"));
+    EXPECT_FALSE(frame->state().disabled);
+    QAccessibleInterface* display = accessible(main->findChild<QLabel*>());
+    EXPECT_EQ(display->text(QAccessible::Name), QStringLiteral("経過時間"));
+
+    bool sawDialog = false;
+    whenModal([&](QWidget* dialog) {
+      sawDialog = true;
+      EXPECT_EQ(accessible(dialog)->role(), QAccessible::Dialog);
+      EXPECT_FALSE(accessible(dialog)->state().disabled);
+      EXPECT_TRUE(frame->state().disabled) << "the blocked main window reads as sensitive";
+      dialog->close();
+    });
+    pressOn(button("計測\nスタート"), Qt::RightButton);
+    releaseOn(button("計測\nスタート"), Qt::RightButton);
+    EXPECT_TRUE(sawDialog);
+    EXPECT_FALSE(frame->state().disabled);
+    main->close();
+  });
+  EXPECT_EQ(code, 0);
 }
 
 TEST_F(Program, UnreadableSettingsAreReportedAndTheStoredLayoutShows) {
@@ -208,6 +250,55 @@ TEST_F(Program, CloseThatCannotWriteIsReportedAndTheWindowStaysUntilItCan) {
   EXPECT_EQ(code, 0);
   EXPECT_TRUE(settingsBytes().contains("NAME=名無しさんチーム"));
 }
+
+TEST_F(Program, WindowThatCannotBeMadeShowsTheRunTimeErrorBoxAndGivesExitCodeOne) {
+  FailingCreationApplication failing(app, 2);  // the dialog
+  const Watchdog watchdog(30000);
+  EXPECT_EQ(runHayamiru(failing), 1);
+  ASSERT_EQ(errors.shown.size(), 1u);
+  EXPECT_EQ(errors.shown[0].title, "アプリケーションエラー");
+  const std::string module =
+      QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString();
+  EXPECT_EQ(errors.shown[0].text, "モジュール " + module +
+                                      " のダイアログの作成中に例外 runtime_error が発生しました。"
+                                      "\n\nウィンドウを作成できません.");
+  EXPECT_EQ(errors.shown[0].icon, QMessageBox::Critical);
+  EXPECT_EQ(errors.shown[0].buttonCount, 1);
+  const QWidget* mainWindow = topLevelTitled(QStringLiteral("ハヤミル 1.40"));
+  EXPECT_TRUE(mainWindow == nullptr || !mainWindow->isVisible());
+}
+
+// The session manager's last word (Qt makes it a quit request) and SIGTERM end the program
+// the same way: the shutdown runs, nothing is saved, and the process ends with exit code 0.
+class ProgramSessionEnd : public Program, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ProgramSessionEnd, ShutsDownWithoutSavingAndExitsWithZero) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::string how = GetParam();
+  const QByteArray stored("[System]\r\nKey2Number=6\r\n");
+  const auto session = [&] {
+    writeSettings(stored);
+    runProgram([&] {
+      const auto shutDown = app.onEndSession;
+      app.onEndSession = [&, shutDown] {
+        shutDown();
+        std::fprintf(stderr, "held %zu, file %s\n", hotKeys->held.size(),
+                     settingsBytes() == stored ? "unchanged" : "changed");
+      };
+      nameBox()->setText(QStringLiteral("チームB"));
+      if (how == "SIGTERM") {
+        ::raise(SIGTERM);
+      } else {
+        QEvent quit(QEvent::Quit);
+        QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
+      }
+    });
+    std::exit(5);  // the run came back: the session's end did not end the process
+  };
+  EXPECT_EXIT(session(), ::testing::ExitedWithCode(0), "held 0, file unchanged");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ProgramSessionEnd, ::testing::Values("SIGTERM", "SessionManager"));
 
 TEST_F(Program, SettingsFolderThatCannotBeMadeIsACreateErrorUntilItCan) {
   // A file where the settings folder should be.

@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTest>
 #include <memory>
 
@@ -180,6 +181,72 @@ TEST_F(X11, HotKeyComesFromTheFocusedWindowWhateverTheLockKeys) {
   xdotool({QStringLiteral("key"), QStringLiteral("F5")});
   EXPECT_TRUE(other.keys().contains(QStringLiteral("F5 0")));  // given back
   EXPECT_EQ(presses, 3);
+}
+
+// Held down, a key repeats; the hot key counts once until it is let go, the modifier first
+// or last.
+TEST_F(X11, HeldKeyCountsOnceUntilLetGo) {
+  int presses = 0;
+  auto grab = app.hotKeys().grab(kModAlt, kF7, [&] { ++presses; });
+  ASSERT_NE(grab, nullptr);
+  OtherClient other({QStringLiteral("window")});
+  ASSERT_TRUE(other.ready());
+
+  xdotool({QStringLiteral("keydown"), QStringLiteral("alt+F7")});
+  settle(1500);
+  xdotool({QStringLiteral("keyup"), QStringLiteral("F7")});
+  xdotool({QStringLiteral("keyup"), QStringLiteral("alt")});
+  settle();
+  EXPECT_EQ(presses, 1);
+
+  // The Alt key let go before F7: the next press still counts.
+  xdotool({QStringLiteral("keydown"), QStringLiteral("alt+F7")});
+  settle(900);
+  xdotool({QStringLiteral("keyup"), QStringLiteral("alt")});
+  xdotool({QStringLiteral("keyup"), QStringLiteral("F7")});
+  settle();
+  EXPECT_EQ(presses, 2);
+  xdotool({QStringLiteral("key"), QStringLiteral("alt+F7"), QStringLiteral("alt+F7")});
+  settle();
+  EXPECT_EQ(presses, 4);
+}
+
+TEST_F(X11, ProgramToggledByAHeldHotKeyOnceWhileAnotherWindowHasTheFocus) {
+  writeSettingsOf(app, "[System]\r\nKey2Number=6\r\n");  // F5
+  const int code = runScripted(app, [&](QWidget* main) {
+    OtherClient other({QStringLiteral("window")});
+    ASSERT_TRUE(other.ready());
+    ASSERT_EQ(focusedWindow(), other.window());
+    xdotool({QStringLiteral("keydown"), QStringLiteral("F5")});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return availabilityOf(main) == "-E--"; }, 3000));
+    // Held for 1.5 s in all: the repeats start after about 0.66 s and come 25 a second.
+    for (int i = 0; i < 30; ++i) {
+      QTest::qWait(50);
+      ASSERT_EQ(availabilityOf(main), "-E--") << "toggled again after " << (i + 1) * 50 << " ms";
+    }
+    xdotool({QStringLiteral("keyup"), QStringLiteral("F5")});
+    settle();
+    EXPECT_EQ(availabilityOf(main), "-E--");
+    xdotool({QStringLiteral("key"), QStringLiteral("F5")});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return availabilityOf(main) == "S-CR"; }, 3000));
+    closeThroughWindowManager(main->winId());
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(errors.shown.empty());
+}
+
+// Placed by the size it has on screen, frame and title bar included, as on Windows.
+TEST_F(X11, FirstStartIsCentredByTheOuterFrame) {
+  const int code = runScripted(app, [&](QWidget* main) {
+    EXPECT_TRUE(QTest::qWaitFor([&] { return main->frameGeometry().height() > 46; }, 3000));
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect frame = main->frameGeometry();
+    EXPECT_EQ(frame.x(), (area.width() - frame.width()) / 2);
+    EXPECT_EQ(frame.y(), (area.height() - frame.height()) / 2);
+    closeThroughWindowManager(main->winId());
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(settingsBytesOf(app).contains("Form1Top="));
 }
 
 TEST_F(X11, ModifierMustMatchExactly) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include "hayamiru/core/errors.h"
@@ -269,15 +271,23 @@ TEST_F(Win32FormTest, FailedCloseHandlerIsShownAndTheWindowStays) {
   EXPECT_TRUE(visibleAfterError);
 }
 
-TEST_F(Win32FormTest, EndOfTheLogonEndsTheRunWithoutAskingTheMainWindow) {
-  const auto main = makeMain("ログオフ");
-  HWND window = findForm(L"ログオフ");
-  int closes = 0;
-  main->onClose = [&] { ++closes; };
-  EXPECT_NE(SendMessageW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), 0);
-  PostMessageW(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
-  application->run(*main);
-  EXPECT_EQ(closes, 0);
+// The system may end the process as soon as its final notice has been answered: the program's
+// shutdown runs and the process ends (exit code 0) before the answer, without the main
+// window being asked to close.
+TEST_F(Win32FormTest, EndOfTheLogonShutsDownAndEndsTheProcessBeforeAnswering) {
+  EXPECT_EXIT(
+      {
+        const auto main = makeMain("ログオフ");
+        HWND window = findForm(L"ログオフ");
+        main->onClose = [] { std::exit(3); };
+        application->onEndSession = [] { std::fputs("shut down\n", stderr); };
+        if (SendMessageW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF) == 0) {
+          std::exit(4);
+        }
+        SendMessageW(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+        std::exit(5);  // answered: too late for the shutdown
+      },
+      ::testing::ExitedWithCode(0), "shut down");
 }
 
 TEST_F(Win32FormTest, ClosingAnotherWindowOnlyHidesIt) {

@@ -2,6 +2,10 @@
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
+#include <oleacc.h>
+
+#include <string>
+#include <vector>
 
 #include "hayamiru/win32/win32_application.h"
 #include "win32_glass_painter.h"
@@ -114,6 +118,92 @@ class Win32GlassButtonTest : public testing::Test {
   HWND editWindow = nullptr;
   std::vector<Event> events;
 };
+
+// What a screen reader reads of a button through the platform's accessibility interface.
+struct AccessibleReading {
+  long role = 0;
+  std::wstring name;
+  long state = 0;
+  std::wstring defaultAction;
+};
+
+constexpr GUID kIidAccessible = {
+    0x618736E0, 0x3C3D, 0x11CF, {0x81, 0x0C, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}};
+
+IAccessible* accessibleOf(HWND window) {
+  IAccessible* object = nullptr;
+  if (FAILED(AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), kIidAccessible,
+                                        reinterpret_cast<void**>(&object)))) {
+    return nullptr;
+  }
+  return object;
+}
+
+AccessibleReading read(IAccessible& object) {
+  VARIANT self{};
+  self.vt = VT_I4;
+  self.lVal = CHILDID_SELF;
+  AccessibleReading reading;
+  VARIANT value{};
+  if (SUCCEEDED(object.get_accRole(self, &value)) && value.vt == VT_I4) {
+    reading.role = value.lVal;
+  }
+  if (SUCCEEDED(object.get_accState(self, &value)) && value.vt == VT_I4) {
+    reading.state = value.lVal;
+  }
+  BSTR text = nullptr;
+  if (SUCCEEDED(object.get_accName(self, &text)) && text != nullptr) {
+    reading.name = text;
+    SysFreeString(text);
+  }
+  text = nullptr;
+  if (SUCCEEDED(object.get_accDefaultAction(self, &text)) && text != nullptr) {
+    reading.defaultAction = text;
+    SysFreeString(text);
+  }
+  return reading;
+}
+
+TEST_F(Win32GlassButtonTest, AssistiveTechnologyReadsAPushButtonAndCanPressIt) {
+  IAccessible* start = accessibleOf(startWindow);
+  IAccessible* copy = accessibleOf(copyWindow);
+  ASSERT_NE(start, nullptr);
+  ASSERT_NE(copy, nullptr);
+
+  AccessibleReading reading = read(*start);
+  EXPECT_EQ(reading.role, ROLE_SYSTEM_PUSHBUTTON);
+  EXPECT_EQ(reading.name, L"計測スタート");
+  EXPECT_EQ(reading.state & STATE_SYSTEM_UNAVAILABLE, 0);
+  EXPECT_EQ(reading.defaultAction, L"押す");
+  EXPECT_EQ(read(*copy).name, L"結果COPY");
+  EXPECT_NE(read(*copy).state & STATE_SYSTEM_FOCUSABLE, 0);
+
+  VARIANT self{};
+  self.vt = VT_I4;
+  self.lVal = CHILDID_SELF;
+  EXPECT_EQ(start->accDoDefaultAction(self), S_OK);
+  EXPECT_TRUE(pumpUntil([this] { return !events.empty(); }));
+  EXPECT_EQ(events, std::vector<Event>{Event::Click});  // a click, and no mouse press
+
+  startButton->setEnabled(false);
+  EXPECT_NE(read(*start).state & STATE_SYSTEM_UNAVAILABLE, 0);
+  EXPECT_NE(start->accDoDefaultAction(self), S_OK);
+  pumpUntil([] { return false; }, std::chrono::milliseconds(60));
+  EXPECT_EQ(events.size(), 1u);
+
+  // Its place is the window's, as the system gives it.
+  long left = 0;
+  long top = 0;
+  long width = 0;
+  long height = 0;
+  ASSERT_EQ(copy->accLocation(&left, &top, &width, &height, self), S_OK);
+  RECT rect{};
+  GetWindowRect(copyWindow, &rect);
+  EXPECT_EQ(left, rect.left);
+  EXPECT_EQ(width, 50);
+  start->Release();
+  copy->Release();
+}
 
 TEST_F(Win32GlassButtonTest, WindowTextIsTheCaption) {
   EXPECT_EQ(windowText(startWindow), L"計測\r\nスタート");

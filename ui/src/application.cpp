@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "hayamiru/core/executable_name.h"
 #include "hayamiru/core/hotkey_dialog_text.h"
 #include "hayamiru/core/user_settings.h"
 #include "hayamiru/ui/error_display_text.h"
@@ -46,6 +47,28 @@ void Application::showException(const std::exception_ptr& error) {
   } catch (...) {
     // Nothing is left to report an error of the error display with; the loop goes on.
   }
+}
+
+void Application::showRunTimeError(const std::exception_ptr& error, std::string_view place) {
+  std::string message;
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    message = e.what();
+  } catch (...) {
+  }
+  try {
+    showRunTimeErrorBox(runTimeErrorText(errorKindName(error),
+                                         std::string(core::executableFileName(executablePath())),
+                                         place, message));
+  } catch (...) {
+    // The process ends with its exit code whether or not the box could be shown.
+  }
+}
+
+void Application::endSession() {
+  invoke(onEndSession);
+  exitProcess(0);
 }
 
 }  // namespace hayamiru::ui

@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
+#include <cstdio>
+#include <cstdlib>
 
 #include "hayamiru/core/executable_name.h"
 #include "hayamiru/core/user_settings.h"
@@ -30,10 +32,12 @@ QtApplication::QtApplication(int& argc, char** argv, std::unique_ptr<GlobalHotKe
     : ownApplication_(applicationUnlessThere(argc, argv)),
       settingsFileAccess_(fileAccess_, posix::settingsFolder()),
       hotKeys_(hotKeys ? std::move(hotKeys) : createGlobalHotKeys()),
-      executablePath_(toUtf8(QCoreApplication::applicationFilePath())) {
+      executablePath_(toUtf8(QCoreApplication::applicationFilePath())),
+      sessionEnd_([this] { endSession(); }) {
   // The program ends when its main window closes, not when its last window does: a dialog
   // closing while the main window is minimised must not end it.
   QGuiApplication::setQuitOnLastWindowClosed(false);
+  installFormAccessibility();
   hotKeys_->onStatusChanged = [this] {
     if (onHotKeyInstructionTextChanged) {
       invoke(onHotKeyInstructionTextChanged);
@@ -86,6 +90,21 @@ void QtApplication::showErrorBox(const std::string& title, const std::string& te
   }
   QMessageBox box(QMessageBox::Critical, toQString(title), toQString(text), QMessageBox::Ok, owner);
   box.exec();
+}
+
+void QtApplication::showRunTimeErrorBox(const std::string& text) {
+  QMessageBox box(QMessageBox::Critical, QStringLiteral("アプリケーションエラー"), toQString(text),
+                  QMessageBox::Ok);
+  box.setWindowModality(Qt::ApplicationModal);
+  box.exec();
+}
+
+void QtApplication::exitProcess(int exitCode) {
+  // At once, as the system ends a program: no destructors of Qt's own or of the program's run
+  // after the shutdown the program has already done. What the X server was told has gone out
+  // with each release.
+  std::fflush(nullptr);
+  std::_Exit(exitCode);
 }
 
 std::string QtApplication::settingsFilePath() const {

@@ -12,6 +12,7 @@
 #include "qt_atom_table.h"
 #include "qt_hotkey.h"
 #include "qt_regional_settings.h"
+#include "qt_session_end.h"
 
 namespace hayamiru::qt {
 
@@ -29,6 +30,8 @@ class QtApplication final : public ui::Application {
   void run(ui::Form& mainForm) override;
   void showModal(ui::Form& form) override;
   void showErrorBox(const std::string& title, const std::string& text) override;
+  void showRunTimeErrorBox(const std::string& text) override;
+  [[noreturn]] void exitProcess(int exitCode) override;
 
   core::MonotonicClock& monotonicClock() override { return monotonicClock_; }
   core::LocalClock& localClock() override { return localClock_; }
@@ -71,6 +74,7 @@ class QtApplication final : public ui::Application {
   std::string executablePath_;
   QtForm* mainForm_ = nullptr;
   bool running_ = false;
+  SessionEndWatch sessionEnd_;
 };
 
 }  // namespace hayamiru::qt

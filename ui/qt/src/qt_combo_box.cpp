@@ -1,4 +1,5 @@
 #include <QComboBox>
+#include <QProxyStyle>
 
 #include "qt_controls.h"
 #include "qt_fonts.h"
@@ -21,6 +22,20 @@ class ProgrammaticChange {
   bool before_;
 };
 
+// Styles that open a selection-only list as a menu over the box (Fusion among them) show all
+// its items, as tall as the screen; a Windows list drops down below the box with a set number
+// of rows and scrolls.
+class DropDownListStyle final : public QProxyStyle {
+ public:
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returnData) const override {
+    if (hint == QStyle::SH_ComboBox_Popup) {
+      return 0;
+    }
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+  }
+};
+
 }  // namespace
 
 QtComboBox::QtComboBox(QWidget& parent, const ui::ComboBoxOptions& options,
@@ -29,6 +44,9 @@ QtComboBox::QtComboBox(QWidget& parent, const ui::ComboBoxOptions& options,
   box_->setFont(toQFont(options.font));
   box_->setGeometry(options.bounds.left, options.bounds.top, options.bounds.width,
                     options.bounds.height);
+  auto* style = new DropDownListStyle;
+  style->setParent(box_);
+  box_->setStyle(style);
   box_->setMaxVisibleItems(options.dropDownCount);
   box_->setFocusPolicy(options.tabStop ? Qt::StrongFocus : Qt::ClickFocus);
   box_->setEditable(false);

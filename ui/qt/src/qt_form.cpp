@@ -1,5 +1,8 @@
 #include "qt_form.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QWindow>
@@ -7,6 +10,7 @@
 #include "qt_application_impl.h"
 #include "qt_controls.h"
 #include "qt_fonts.h"
+#include "qt_frame_extents.h"
 #include "qt_text.h"
 
 namespace hayamiru::qt {
@@ -27,7 +31,48 @@ Qt::WindowFlags flagsFor(const ui::FormOptions& options) {
   return flags;
 }
 
+// What assistive technology reads of a form's window: a frame or a dialog rather than the
+// anonymous pane of a plain widget, and not sensitive while a modal window blocks it.
+class FormWindowAccessible final : public QAccessibleWidget {
+ public:
+  FormWindowAccessible(QWidget* window, QAccessible::Role role) : QAccessibleWidget(window, role) {}
+
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    const QWidget* modal = QApplication::activeModalWidget();
+    if (modal != nullptr && modal != widget()) {
+      state.disabled = true;
+    }
+    return state;
+  }
+};
+
+QAccessibleInterface* formWindowAccessible(const QString& /*className*/, QObject* object) {
+  auto* window = dynamic_cast<FormWindow*>(object);
+  if (window == nullptr) {
+    return nullptr;
+  }
+  return new FormWindowAccessible(
+      window, window->windowType() == Qt::Dialog ? QAccessible::Dialog : QAccessible::Window);
+}
+
+// Assistive technology hears that a window is blocked, or free again.
+void announceSensitivity(QWidget* window) {
+  QAccessible::State changed;
+  changed.disabled = true;
+  QAccessibleStateChangeEvent event(window, changed);
+  QAccessible::updateAccessibility(&event);
+}
+
 }  // namespace
+
+void installFormAccessibility() {
+  static const bool installed = [] {
+    QAccessible::installFactory(formWindowAccessible);
+    return true;
+  }();
+  static_cast<void>(installed);
+}
 
 FormWindow::FormWindow(QtForm& form, QWidget* owner, Qt::WindowFlags flags)
     : QWidget(owner, flags), form_(form) {}
@@ -51,6 +96,9 @@ QtForm::QtForm(QtApplication& application, const ui::FormOptions& options, QtFor
       window_(
           new FormWindow(*this, owner != nullptr ? owner->window() : nullptr, flagsFor(options))) {
   window_->setWindowTitle(toQString(options.caption));
+  // A stopwatch that stays on top is seldom the active window; its hints show all the same,
+  // as on Windows.
+  window_->setAttribute(Qt::WA_AlwaysShowToolTips);
   window_->setFont(toQFont(options.font));
   window_->setFixedSize(options.clientWidth, options.clientHeight);
   window_->move(options.left, options.top);
@@ -112,13 +160,26 @@ void QtForm::setLeft(int left) {
   window_->move(left, window_->y());
 }
 
-// Until the window manager has framed the window, its frame is not known and the outer size
-// is the client size.
+// Before the window is first shown, the client size and the frame the window manager has
+// promised; then the frame as it is.
 int QtForm::width() const {
-  return window_->frameGeometry().width();
+  if (placed_) {
+    return window_->frameGeometry().width();
+  }
+  return window_->width() + promisedFrame().left() + promisedFrame().right();
 }
 int QtForm::height() const {
-  return window_->frameGeometry().height();
+  if (placed_) {
+    return window_->frameGeometry().height();
+  }
+  return window_->height() + promisedFrame().top() + promisedFrame().bottom();
+}
+
+QMargins QtForm::promisedFrame() const {
+  if (!promisedFrame_) {
+    promisedFrame_ = frameExtentsBeforeShowing(*window_);
+  }
+  return *promisedFrame_;
 }
 
 bool QtForm::stayOnTop() const {
@@ -180,12 +241,20 @@ void QtForm::runModal() {
   modalLoop_ = &loop;
   window_->setWindowModality(Qt::ApplicationModal);
   show();
+  const QtForm* main = application_.mainForm();
+  const QPointer<QWidget> blocked = main != nullptr && main != this ? main->window() : nullptr;
+  if (blocked) {
+    announceSensitivity(blocked);
+  }
   if (window_->isVisible()) {
     loop.exec(QEventLoop::DialogExec);
   }
   modalLoop_ = nullptr;
   if (window_) {
     window_->setWindowModality(Qt::NonModal);
+  }
+  if (blocked) {
+    announceSensitivity(blocked);
   }
 }
 

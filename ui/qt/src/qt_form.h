@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QMargins>
 #include <QPointer>
 #include <QWidget>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "hayamiru/ui/form.h"
@@ -16,6 +18,10 @@ namespace hayamiru::qt {
 
 class QtApplication;
 class QtForm;
+
+// Lets assistive technology read the forms' windows as frames and dialogs (see qt_form.cpp).
+// Once per process, before any window is asked about.
+void installFormAccessibility();
 
 // The form's top-level widget: it hands the window system's close and hide over to its form.
 class FormWindow final : public QWidget {
@@ -72,11 +78,14 @@ class QtForm final : public ui::Form {
 
  private:
   void placeOnMainForm();
+  // The frame the window manager has promised while the window is not yet shown.
+  QMargins promisedFrame() const;
 
   QtApplication& application_;
   ui::FormOptions options_;
   QPointer<FormWindow> window_;
   bool placed_ = false;
+  mutable std::optional<QMargins> promisedFrame_;
   QEventLoop* modalLoop_ = nullptr;
   // Declared after the window: the controls go before the widgets they wrap.
   std::vector<std::unique_ptr<ui::Label>> labels_;

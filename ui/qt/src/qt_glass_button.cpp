@@ -1,5 +1,6 @@
 #include "qt_glass_button.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -90,6 +91,7 @@ void GlassButtonWidget::mousePressEvent(QMouseEvent* event) {
   owner_.mouseDown(*button);
   if (self && *button == ui::MouseButton::Left && isEnabled()) {
     leftHeld_ = true;
+    pointerInside_ = true;
     update();
   }
 }
@@ -108,6 +110,26 @@ void GlassButtonWidget::mouseReleaseEvent(QMouseEvent* event) {
 
 void GlassButtonWidget::mouseMoveEvent(QMouseEvent* event) {
   event->accept();
+  // While held, the glow follows the pointer out of the button and back.
+  const bool inside = rect().contains(event->position().toPoint());
+  if (leftHeld_ && inside != pointerInside_) {
+    pointerInside_ = inside;
+    update();
+  }
+}
+
+void GlassButtonWidget::keyPressEvent(QKeyEvent* event) {
+  // Enter clicks a focused button at once, as push buttons on Windows do; Space goes the
+  // usual way and clicks on release.
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+      (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    event->accept();
+    if (!event->isAutoRepeat() && isEnabled()) {
+      owner_.click();
+    }
+    return;
+  }
+  QAbstractButton::keyPressEvent(event);
 }
 
 // A second press in quick succession is a press like the first, as on a Windows button.

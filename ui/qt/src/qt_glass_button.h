@@ -19,7 +19,9 @@ class GlassButtonWidget final : public QAbstractButton {
 
   void setCaption(const QString& caption);
   void setBoldCaption(bool bold);
-  bool pressedLook() const { return leftHeld_ || isDown(); }
+  // The glow: the left mouse button held on the button, while the pointer is over it. Space
+  // on a focused button clicks it without it.
+  bool pressedLook() const { return leftHeld_ && pointerInside_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -27,6 +29,7 @@ class GlassButtonWidget final : public QAbstractButton {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void changeEvent(QEvent* event) override;
 
  private:
@@ -36,6 +39,7 @@ class GlassButtonWidget final : public QAbstractButton {
   QColor disabledCaption_;
   QString caption_;
   bool leftHeld_ = false;  // the left button went down here and is not yet released
+  bool pointerInside_ = false;
 };
 
 }  // namespace hayamiru::qt

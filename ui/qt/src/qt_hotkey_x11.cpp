@@ -242,37 +242,63 @@ void X11HotKeys::release(int token) {
   held_.erase(it);
 }
 
+X11HotKeys::Held* X11HotKeys::heldFor(std::uint8_t keycode, std::uint16_t state, int* token) {
+  for (auto& [heldToken, held] : held_) {
+    if (std::find(held.keycodes.begin(), held.keycodes.end(), keycode) == held.keycodes.end()) {
+      continue;
+    }
+    auto modifiers = static_cast<std::uint16_t>(state & kModifierBits);
+    for (const std::uint16_t lock : held.lockStates) {
+      modifiers = static_cast<std::uint16_t>(modifiers & ~lock);
+    }
+    if (modifiers == held.modifiers) {
+      *token = heldToken;
+      return &held;
+    }
+  }
+  return nullptr;
+}
+
 bool X11HotKeys::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
   if (eventType != "xcb_generic_event_t") {
     return false;
   }
   const auto* event = static_cast<const xcb_generic_event_t*>(message);
-  if ((event->response_type & 0x7F) != XCB_KEY_PRESS) {
+  const int type = event->response_type & 0x7F;
+  if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE) {
     return false;
   }
-  const auto* press = static_cast<const xcb_key_press_event_t*>(message);
-  if (std::find(roots_.begin(), roots_.end(), press->event) == roots_.end()) {
+  // Press and release events have the same layout.
+  const auto* key = static_cast<const xcb_key_press_event_t*>(message);
+  if (std::find(roots_.begin(), roots_.end(), key->event) == roots_.end()) {
     return false;
   }
-  for (const auto& [token, held] : held_) {
-    if (std::find(held.keycodes.begin(), held.keycodes.end(), press->detail) ==
-        held.keycodes.end()) {
-      continue;
+  if (type == XCB_KEY_RELEASE) {
+    // Whatever the modifiers are by then: they may have been let go first.
+    for (auto& [heldToken, held] : held_) {
+      if (std::find(held.keycodes.begin(), held.keycodes.end(), key->detail) !=
+          held.keycodes.end()) {
+        held.releaseSeen = true;
+        held.releasedAt = key->time;
+      }
     }
-    std::uint16_t state = press->state & kModifierBits;
-    for (const std::uint16_t lock : held.lockStates) {
-      state = static_cast<std::uint16_t>(state & ~lock);
-    }
-    if (state == held.modifiers) {
-      // Queued, like the system's hot-key message: the program's handler may open a modal
-      // window, which must not run inside Qt's reading of X events.
-      const int pressedToken = token;
-      QMetaObject::invokeMethod(
-          &deliveries_, [this, pressedToken] { deliver(pressedToken); }, Qt::QueuedConnection);
-      return true;
-    }
+    return false;
   }
-  return false;
+  int token = 0;
+  Held* held = heldFor(key->detail, key->state, &token);
+  if (held == nullptr) {
+    return false;
+  }
+  const bool repeat = held->down && (!held->releaseSeen || held->releasedAt == key->time);
+  held->down = true;
+  held->releaseSeen = false;
+  if (!repeat) {
+    // Queued, like the system's hot-key message: the program's handler may open a modal
+    // window, which must not run inside Qt's reading of X events.
+    QMetaObject::invokeMethod(
+        &deliveries_, [this, token] { deliver(token); }, Qt::QueuedConnection);
+  }
+  return true;
 }
 
 void X11HotKeys::deliver(int token) {

@@ -37,10 +37,17 @@ class X11HotKeys final : public GlobalHotKeys, private QAbstractNativeEventFilte
     std::uint16_t modifiers;                // the X modifier mask without the lock keys
     std::vector<std::uint16_t> lockStates;  // the lock-key masks grabbed along with it
     std::function<void()> pressed;
+    // A held key repeats: with detectable auto-repeat as more presses, without it as a release
+    // and a press of the same time. Only a press after a true release counts.
+    bool down = false;
+    bool releaseSeen = false;
+    std::uint32_t releasedAt = 0;
   };
 
   explicit X11HotKeys(xcb_connection_t* connection);
   bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+  // The grab that a key event on a root window belongs to, or none.
+  Held* heldFor(std::uint8_t keycode, std::uint16_t state, int* token);
   void release(int token);
   void deliver(int token);
   void ungrab(const Held& held);

@@ -18,6 +18,9 @@ QtLabel::QtLabel(QWidget& parent, const ui::LabelOptions& options)
   label_->setGeometry(options.bounds.left, options.bounds.top, options.bounds.width,
                       options.bounds.height);
   label_->setText(toQString(options.text));
+  if (!options.accessibleName.empty()) {
+    label_->setAccessibleName(toQString(options.accessibleName));
+  }
   fitToText();
   label_->show();  // also when added to a form already on screen
 }

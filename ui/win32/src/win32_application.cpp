@@ -163,8 +163,8 @@ void Win32Application::terminate() {
   }
 }
 
-void Win32Application::endSession() {
-  terminate();
+void Win32Application::exitProcess(int exitCode) {
+  ExitProcess(static_cast<UINT>(exitCode));
 }
 
 void Win32Application::settingsChanged() {
@@ -188,6 +188,11 @@ void Win32Application::showErrorBox(const std::string& title, const std::string&
     flags |= MB_TASKMODAL;
   }
   MessageBoxW(owner, toWide(text).c_str(), toWide(title).c_str(), flags);
+}
+
+void Win32Application::showRunTimeErrorBox(const std::string& text) {
+  MessageBoxW(nullptr, toWide(text).c_str(), L"アプリケーションエラー",
+              MB_ICONERROR | MB_OK | MB_TASKMODAL);
 }
 
 }  // namespace hayamiru::win32

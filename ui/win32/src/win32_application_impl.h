@@ -27,6 +27,8 @@ class Win32Application final : public ui::Application {
   void run(ui::Form& mainForm) override;
   void showModal(ui::Form& form) override;
   void showErrorBox(const std::string& title, const std::string& text) override;
+  void showRunTimeErrorBox(const std::string& text) override;
+  [[noreturn]] void exitProcess(int exitCode) override;
 
   core::MonotonicClock& monotonicClock() override { return monotonicClock_; }
   core::LocalClock& localClock() override { return localClock_; }
@@ -48,8 +50,6 @@ class Win32Application final : public ui::Application {
   Win32Form* mainForm() const { return mainForm_; }
   // The main window has closed: the loop ends after the message being handled.
   void terminate();
-  // The user's logon is ending: the loop ends without asking any window.
-  void endSession();
   // The system announced a change of its settings.
   void settingsChanged();
 

@@ -193,16 +193,20 @@ void Win32Form::setLeft(int left) {
 
 void Win32Form::setStayOnTop(bool stayOnTop) {
   stayOnTop_ = stayOnTop;
-  // Wine moves the topmost state onto the windows this one owns (the hidden dialog, the
-  // tooltip) and leaves this one as it was, so they are let go of for the moment of the
-  // change. Windows itself does not need it and is not harmed by it.
-  std::vector<HWND> owned{handle_};
+  setTopmost(handle_, stayOnTop);
+}
+
+void Win32Form::setTopmost(HWND window, bool topmost) {
+  // Wine moves the topmost state onto the windows this one owns (a hidden dialog, a tooltip,
+  // the drop-down parts of lists) and leaves this one as it was, so they are let go of for the
+  // moment of the change. Windows itself does not need it and is not harmed by it.
+  std::vector<HWND> owned{window};
   EnumThreadWindows(
       GetCurrentThreadId(),
-      [](HWND window, LPARAM context) -> BOOL {
+      [](HWND candidate, LPARAM context) -> BOOL {
         auto* list = reinterpret_cast<std::vector<HWND>*>(context);
-        if (GetWindow(window, GW_OWNER) == list->front()) {
-          list->push_back(window);
+        if (GetWindow(candidate, GW_OWNER) == list->front()) {
+          list->push_back(candidate);
         }
         return TRUE;
       },
@@ -210,11 +214,19 @@ void Win32Form::setStayOnTop(bool stayOnTop) {
   for (std::size_t i = 1; i < owned.size(); ++i) {
     SetWindowLongPtrW(owned[i], GWLP_HWNDPARENT, 0);
   }
+  // An owned window is let go of by its owner too, which would otherwise keep it topmost.
+  HWND owner = GetWindow(window, GW_OWNER);
+  if (owner != nullptr) {
+    SetWindowLongPtrW(window, GWLP_HWNDPARENT, 0);
+  }
   // The same window throughout: a hot key registered against it stays valid.
-  SetWindowPos(handle_, stayOnTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+  SetWindowPos(window, topmost ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
                SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+  if (owner != nullptr) {
+    SetWindowLongPtrW(window, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
+  }
   for (std::size_t i = 1; i < owned.size(); ++i) {
-    SetWindowLongPtrW(owned[i], GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(handle_));
+    SetWindowLongPtrW(owned[i], GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(window));
   }
 }
 
@@ -236,6 +248,11 @@ void Win32Form::showWith(int showCommand) {
     placeForFirstShowing();
   }
   ShowWindow(handle_, showCommand);
+  if (!stayOnTop_ && (GetWindowLongPtrW(handle_, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0) {
+    // A window owned by a topmost one is made topmost with it (and Wine hands the state on to
+    // owned windows when the owner's changes); this one was not asked to be.
+    setTopmost(handle_, false);
+  }
 }
 
 void Win32Form::placeForFirstShowing() {
@@ -259,11 +276,15 @@ void Win32Form::placeForFirstShowing() {
 }
 
 void Win32Form::registerHotKey(std::int32_t id, unsigned modifiers, unsigned virtualKey) {
-  RegisterHotKey(handle_, id, modifiers, virtualKey);
+  // A held key counts once: the keyboard's repeats are not hot-key presses.
+  if (RegisterHotKey(handle_, id, modifiers | MOD_NOREPEAT, virtualKey)) {
+    keyHoldWatch_.watch(virtualKey);
+  }
 }
 
 void Win32Form::unregisterHotKey(std::int32_t id) {
   UnregisterHotKey(handle_, id);
+  keyHoldWatch_.stop();
 }
 
 ChildWindow* Win32Form::childOf(HWND window) const {
@@ -362,6 +383,9 @@ LRESULT Win32Form::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       break;
     case WM_HOTKEY:
+      if (!keyHoldWatch_.freshPress(HIWORD(lParam))) {
+        return 0;  // a repeat of a held key
+      }
       application_.invoke([this, wParam] {
         if (onHotKey) {
           onHotKey(static_cast<std::int64_t>(wParam));
@@ -388,6 +412,8 @@ LRESULT Win32Form::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       application_.settingsChanged();
       break;
     case WM_ENDSESSION:
+      // The system may end the process as soon as this message has been answered, so the
+      // shutdown runs here, and the process ends before any answer.
       if (wParam) {
         application_.endSession();
       }

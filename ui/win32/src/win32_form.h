@@ -7,6 +7,7 @@
 
 #include "hayamiru/ui/form.h"
 #include "win32_controls.h"
+#include "win32_key_hold_watch.h"
 
 namespace hayamiru::win32 {
 
@@ -67,6 +68,7 @@ class Win32Form final : public ui::Form, public ControlHost {
   // The outer rectangle, or for a minimised window the one it is restored to.
   RECT outerRect() const;
   void moveTo(int left, int top);
+  static void setTopmost(HWND window, bool topmost);
 
   template <class Control, class Options>
   Control& adopt(const Options& options) {
@@ -89,6 +91,7 @@ class Win32Form final : public ui::Form, public ControlHost {
   std::vector<std::unique_ptr<ChildWindow>> children_;
   std::vector<std::unique_ptr<Win32Timer>> timers_;
   std::unique_ptr<Tooltip> tooltip_;
+  KeyHoldWatch keyHoldWatch_;  // of the hot key's key; one hot key per form in this program
 };
 
 }  // namespace hayamiru::win32

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "hayamiru/core/errors.h"
+#include "win32_accessible_button.h"
 #include "win32_application_impl.h"
 #include "win32_controls.h"
 #include "win32_glass_painter.h"
@@ -252,6 +253,16 @@ LRESULT Win32GlassButton::handleMessage(UINT message, WPARAM wParam, LPARAM lPar
       return 0;
     case WM_CANCELMODE:
       release();
+      return 0;
+    case WM_GETOBJECT:
+      if (const LRESULT object = accessibleButtonObject(handle(), wParam, lParam)) {
+        return object;
+      }
+      return DefWindowProcW(handle(), message, wParam, lParam);
+    case kAccessiblePressMessage:
+      if (IsWindowEnabled(handle())) {
+        click();
+      }
       return 0;
     case WM_GETDLGCODE: {
       // Enter and Space are ours while we have the focus; Tab and the rest stay with the

@@ -28,6 +28,10 @@ void Win32Memo::addLine(const std::string& text) {
   const LRESULT end = SendMessageW(handle(), WM_GETTEXTLENGTH, 0, 0);
   SendMessageW(handle(), EM_SETSEL, static_cast<WPARAM>(end), end);
   SendMessageW(handle(), EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(line.c_str()));
+  // Appending leaves the caret, and the view with it, at the end; the text is read from its
+  // first line.
+  SendMessageW(handle(), EM_SETSEL, 0, 0);
+  SendMessageW(handle(), EM_SCROLLCARET, 0, 0);
 }
 
 std::string Win32Memo::text() const {

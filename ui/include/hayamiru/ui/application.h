@@ -37,6 +37,14 @@ class Application {
   // The default error display: a message box with the error icon and one OK button.
   virtual void showErrorBox(const std::string& title, const std::string& text) = 0;
 
+  // The run time's own error box, for an error outside every handler: task-modal, error icon,
+  // caption "アプリケーションエラー", one OK button. Returns once it has been dismissed.
+  virtual void showRunTimeErrorBox(const std::string& text) = 0;
+
+  // Ends the process at once with `exitCode`, from wherever it is called, without returning
+  // to any loop (an in-memory toolkit only notes it and ends its run).
+  virtual void exitProcess(int exitCode) = 0;
+
   virtual core::MonotonicClock& monotonicClock() = 0;
   virtual core::LocalClock& localClock() = 0;
   virtual core::FileAccess& fileAccess() = 0;
@@ -84,6 +92,19 @@ class Application {
 
   // Shows an error caught outside `invoke`.
   void showException(const std::exception_ptr& error);
+
+  // Shows an error that escaped outside every handler in the run time's error box, naming its
+  // kind, the module and `place`, the step of the program it broke off.
+  void showRunTimeError(const std::exception_ptr& error, std::string_view place);
+
+  // The program's ordered shutdown for the end of the user's logon session: no window is asked
+  // to close, so nothing is saved.
+  std::function<void()> onEndSession;
+
+  // The logon session is ending: runs onEndSession as a handler, then ends the process with
+  // exit code 0. Back ends call it before they answer the system's final notice, which may
+  // end the process as soon as it has been answered.
+  void endSession();
 };
 
 }  // namespace hayamiru::ui

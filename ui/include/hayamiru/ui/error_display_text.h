@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <string>
 #include <string_view>
 
@@ -14,5 +15,14 @@ std::string applicationTitleFor(std::string_view executablePath,
 // The message as the error display shows it: a "." added when the last character's code is
 // above that of ".".
 std::string errorDisplayText(std::string_view message);
+
+// The class name of an error without its namespaces ("EFOpenError", "runtime_error"), or
+// "不明な例外" for something that is not a standard exception.
+std::string errorKindName(const std::exception_ptr& error);
+
+// The text of the run time's own error box: where which kind of error happened, an empty line,
+// then the message as the error display shows it.
+std::string runTimeErrorText(std::string_view kind, std::string_view module, std::string_view place,
+                             std::string_view message);
 
 }  // namespace hayamiru::ui

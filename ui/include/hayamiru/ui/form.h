@@ -37,6 +37,10 @@ struct LabelOptions {
   std::string text;
   bool autoSize = true;
   bool rightJustify = false;
+  // What assistive technology calls the label where its text alone does not say what it is
+  // (a number that changes); empty: its text. Taken by the Linux back end; Windows reads a
+  // static text by its text.
+  std::string accessibleName;
 };
 
 struct EditOptions {

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <windows.h>
+
+namespace hayamiru::win32 {
+
+// What assistive technology reads of a glass button through the platform's accessibility
+// interface (IAccessible): a push button whose name is its caption on one line, unavailable
+// while disabled, with a default action that presses it. Everything else (place, parent,
+// focus) is the system's own object for the window.
+
+// The message a button posts itself when assistive technology presses it: the click then
+// runs from the message loop, not inside the accessibility call.
+inline constexpr UINT kAccessiblePressMessage = WM_APP + 0x4B;
+
+// The answer to WM_GETOBJECT for the button window `button`; 0 for objects other than its
+// client area, which the system then answers itself.
+LRESULT accessibleButtonObject(HWND button, WPARAM flags, LPARAM objectId);
+
+}  // namespace hayamiru::win32
