@@ -8,6 +8,7 @@
 #include "hayamiru/core/stopwatch.h"
 #include "hayamiru/ui/application.h"
 #include "hayamiru/ui/form.h"
+#include "hayamiru_version.h"
 
 namespace hayamiru {
 
@@ -84,6 +85,6 @@ class TForm3 : private core::StopwatchView, private core::HotKeyPlatform {
 };
 
 // The main window's caption, also the last piece of the result line.
-inline constexpr std::string_view kMainCaption = "ハヤミル 1.40";
+inline constexpr std::string_view kMainCaption = "ハヤミル " HAYAMIRU_VERSION;
 
 }  // namespace hayamiru

@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "hayamiru_version.h"
+
 namespace {
 
 double nowMs() {
@@ -353,7 +355,7 @@ int wmain(int argc, wchar_t** argv) {
   const std::wstring floorCommonControlsProgram = argv[3];
   const std::wstring jsonPath = argv[4];
   const int launches = argc > 5 ? _wtoi(argv[5]) : 30;
-  const wchar_t* programTitle = L"ハヤミル 1.40";
+  const wchar_t* programTitle = L"ハヤミル " HAYAMIRU_VERSION;
   const wchar_t* floorTitle = L"Floor";
   timeBeginPeriod(1);
 

@@ -7,10 +7,10 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 launches=${1:-30}
 
-bash "$root/scripts/install-deps.sh"
-cmake -S "$root" -B "$root/build/windows" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" >/dev/null
-cmake --build "$root/build/windows" -j"$(nproc)" --target Hayamiru floor_window \
+cd "$root"
+bash scripts/install-deps.sh test
+cmake --preset windows >/dev/null
+cmake --build --preset windows -j"$(nproc)" --target Hayamiru floor_window \
   floor_common_controls bench_driver
 
 out="$root/build/bench"

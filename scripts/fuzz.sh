@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Long fuzzing runs of the core's libFuzzer targets, one target at a time, each going on from
-# its own working corpus under build-fuzz/ (it starts as a copy of the checked-in corpus and
+# its own working corpus under build/fuzz/ (it starts as a copy of the checked-in corpus and
 # keeps what earlier runs found). Prints, for each target, the inputs executed and the time
-# taken; keeps every crashing input under build-fuzz/fuzz-work/.
+# taken; keeps every crashing input under build/fuzz/fuzz-work/. The build tree is the fuzz
+# preset's, the same one the test command builds.
 #
 #   bash scripts/fuzz.sh                 600 seconds per target
 #   bash scripts/fuzz.sh 3600            seconds per target
@@ -12,7 +13,7 @@
 #   bash scripts/fuzz.sh 60 time_text    only the named targets
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build="$root/build-fuzz"
+build="$root/build/fuzz"
 all_targets=(ini_load_save read_integer time_text)
 
 usage="usage: $0 [--jobs N] [SECONDS | --runs N] [TARGET...]"
@@ -38,8 +39,7 @@ for target in "${targets[@]}"; do
 done
 
 if [[ ! -f "$build/build.ninja" ]]; then
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DHAYAMIRU_FUZZ=ON \
-    -DHAYAMIRU_SANITIZE=ON -DHAYAMIRU_BUILD_TESTS=OFF
+  (cd "$root" && cmake --preset fuzz)
 fi
 # Two cores are shared with everyone else: a light build, and one fuzzing run at a time.
 cmake --build "$build" -j2 --target "${targets[@]/%/_fuzzer}"

@@ -1,36 +1,122 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building and testing Hayamiru needs, and only those that
-# are missing, so a second run does nothing. Safe to call before every build.
+# Installs the Debian packages that one use of Hayamiru needs, and only those that are
+# missing: when everything is there it does not call apt at all, so it is safe to call before
+# every build.
+#
+#   bash scripts/install-deps.sh [PROFILE]        install what PROFILE needs (default: test)
+#   bash scripts/install-deps.sh --list PROFILE   print PROFILE's packages, one a line
+#
+# Profiles:
+#   linux     build and run the Linux program (scripts/run.sh)
+#   windows   build the Windows program and run it under Wine (scripts/run.sh --windows)
+#   release   build both release files (scripts/package-windows.sh, scripts/package-linux.sh)
+#   test      everything the test command (scripts/test.sh) builds and runs
 set -euo pipefail
 
-packages=(
-  # native build and unit tests
-  g++ cmake ninja-build googletest libgtest-dev libgmock-dev clang-format
-  # fuzzing (libFuzzer and its sanitizer run time come with clang)
-  clang libclang-rt-14-dev
-  # the Windows program and its end-to-end tests under Wine
-  g++-mingw-w64-x86-64 wine wine64 fonts-wine fonts-ipaexfont-gothic
-  xvfb xauth openbox xdotool x11-utils imagemagick
-  # the native Linux front end; Qt's Wayland platform for Wayland sessions
-  qt6-base-dev libx11-dev dbus appstream desktop-file-utils qt6-wayland
-  # a real Wayland desktop for its end-to-end test: KWin, the desktop portal and its KDE back
-  # end, and what a small client of KWin's fake-input protocol is built from
-  kwin-wayland xdg-desktop-portal xdg-desktop-portal-kde plasma-wayland-protocols libwayland-dev
-)
+usage="usage: $0 [PROFILE] | --list PROFILE   (profiles: linux windows release test)"
 
+profile_packages() {
+  case $1 in
+    linux)
+      # Qt's Wayland plugin, so that the program runs as a Wayland client on a Wayland
+      # desktop; a Japanese font, since every text the program shows is Japanese.
+      echo g++ cmake ninja-build qt6-base-dev libx11-dev qt6-wayland fonts-ipaexfont-gothic
+      ;;
+    windows)
+      # Wine shows Japanese only under a generated ja_JP locale (locales has its sources) and
+      # with a Japanese font standing in for the Windows faces. The Windows build tree also
+      # holds the tests, built from GoogleTest's sources.
+      echo cmake ninja-build g++-mingw-w64-x86-64 wine wine64 fonts-wine \
+        fonts-ipaexfont-gothic locales googletest
+      ;;
+    release)
+      profile_packages linux
+      profile_packages windows
+      # dpkg-shlibdeps, which works out the package's library dependencies; Python writes
+      # the reproducible zip
+      echo dpkg-dev python3
+      ;;
+    test)
+      profile_packages release
+      # native unit tests, fuzzing (libFuzzer comes with clang) and the format check
+      echo googletest libgtest-dev libgmock-dev clang libclang-rt-14-dev clang-format
+      # virtual X displays, a window manager, input and screenshots
+      echo xvfb xauth openbox xdotool x11-utils imagemagick
+      # the desktop integration and the portal hot key
+      echo dbus appstream desktop-file-utils
+      # a real Wayland desktop (KWin with the desktop portal) and a client of its
+      # fake-input protocol
+      echo kwin-wayland xdg-desktop-portal xdg-desktop-portal-kde qt6-wayland \
+        plasma-wayland-protocols libwayland-dev
+      # the Debian package's checks
+      echo lintian
+      ;;
+    *)
+      echo "unknown profile: $1" >&2
+      echo "$usage" >&2
+      exit 2
+      ;;
+  esac
+}
+
+# One package a line, each once, in first-seen order.
+list_profile() {
+  local words
+  words=$(profile_packages "$1")
+  tr -s ' \n' '\n' <<<"$words" | awk 'NF && !seen[$0]++'
+}
+
+if [[ ${1:-} == --list ]]; then
+  [[ $# -eq 2 ]] || { echo "$usage" >&2; exit 2; }
+  list_profile "$2"
+  exit 0
+fi
+[[ $# -le 1 && ${1:-} != -* ]] || { echo "$usage" >&2; exit 2; }
+profile=${1:-test}
+packages=$(list_profile "$profile")
+
+# A package whose triggers are still pending (another installation is under way, or was cut
+# short) is unpacked and configured, and so as good as installed.
 missing=()
-for p in "${packages[@]}"; do
+while read -r p; do
   status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
-  [[ "$status" == "install ok installed" ]] || missing+=("$p")
-done
+  case $status in
+    "install ok installed" | "install ok triggers-pending" | "install ok triggers-awaited") ;;
+    *) missing+=("$p") ;;
+  esac
+done <<<"$packages"
 
 if ((${#missing[@]} == 0)); then
   exit 0
 fi
 
-echo "Installing: ${missing[*]}"
+echo "Installing for '$profile': ${missing[*]}"
 sudo_cmd=()
 if [[ $(id -u) -ne 0 ]]; then sudo_cmd=(sudo); fi
 export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" apt-get update -q
-"${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+
+# Another apt or dpkg (an unattended upgrade, a second script) holds its locks for a while;
+# wait for it instead of failing. apt waits for the dpkg lock itself when asked to, but not
+# for the package lists' lock, so a refused lock is also retried here.
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+apt_waiting() {
+  local status said=
+  while true; do
+    set +e
+    "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=600 "$@" 2>&1 | tee "$log" |
+      grep --line-buffered -v 'Could not get lock\|Unable to lock'
+    status=${PIPESTATUS[0]}
+    set -e
+    if ((status != 0)) && grep -q 'Could not get lock' "$log"; then
+      [[ -n $said ]] || echo "apt is busy; waiting for it to finish"
+      said=1
+      sleep 5
+      continue
+    fi
+    return "$status"
+  done
+}
+
+apt_waiting update -q
+apt_waiting install -y -q --no-install-recommends "${missing[@]}"

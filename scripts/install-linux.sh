@@ -1,13 +1,23 @@
 #!/usr/bin/env bash
-# Builds and installs the native Linux program: the binary, its desktop entry, the icon in
-# the hicolor theme and the AppStream metainfo.
+# Builds and installs the native Linux program: the binary, its desktop entry, the icons in
+# the hicolor theme, the AppStream metainfo and the manual page. The list of what it put in
+# place stays in PREFIX/share/hayamiru/installed-files, for scripts/uninstall-linux.sh.
 #   bash scripts/install-linux.sh [PREFIX]      (default ~/.local; /usr/local needs root)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root"
 prefix=${1:-$HOME/.local}
-bash "$root/scripts/install-deps.sh"
-cmake -S "$root" -B "$root/build/linux-release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DHAYAMIRU_BUILD_QT=ON -DHAYAMIRU_BUILD_TESTS=OFF >/dev/null
-cmake --build "$root/build/linux-release" -j"$(nproc)" --target hayamiru
-cmake --install "$root/build/linux-release" --prefix "$prefix"
+bash scripts/install-deps.sh linux
+cmake --preset linux-release >/dev/null
+cmake --build --preset linux-release -j"$(nproc)" --target hayamiru
+build="$root/build/linux-release"
+cmake --install "$build" --prefix "$prefix" --strip
+record="$prefix/share/hayamiru/installed-files"
+mkdir -p "$(dirname "$record")"
+{
+  cat "$build/install_manifest.txt"
+  echo
+  echo "$record"
+} | sed '/^$/d' | sort -u >"$record"
 echo "installed into $prefix (start it from the desktop's menu, or run $prefix/bin/hayamiru)"
+echo "to remove it again: bash scripts/uninstall-linux.sh${1:+ $prefix}"

@@ -1,31 +1,78 @@
 #!/usr/bin/env bash
-# Every test of Hayamiru: installs what is missing, then runs the native suite (core, the
-# program on the in-memory toolkit, the Linux front end; under AddressSanitizer and
-# UndefinedBehaviorSanitizer), short fuzzing runs, and the Windows program's suite under Wine
-# in a virtual X display that this script starts and stops itself.
+# Every test of Hayamiru: installs what is missing, then checks the C++ files' format, runs
+# the native suite (core, the program on the in-memory toolkit, the Linux front end; under
+# AddressSanitizer and UndefinedBehaviorSanitizer), short fuzzing runs, the Windows program's
+# suite under Wine in a virtual X display that it starts and stops itself, and builds both
+# release files twice to see that they come out byte for byte the same. Each stage runs even
+# when an earlier one failed; the end says which failed, which Windows tests needed a second
+# run, and which tests were skipped and why.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root"
 jobs=$(nproc)
 
-bash "$root/scripts/install-deps.sh"
+bash scripts/install-deps.sh test
 
-echo "== native build and tests"
-cmake -S "$root" -B "$root/build/native" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DHAYAMIRU_SANITIZE=ON -DHAYAMIRU_BUILD_QT=ON
-cmake --build "$root/build/native" -j"$jobs"
-ctest --test-dir "$root/build/native" --output-on-failure -j"$jobs"
+reports="$root/build/test-reports"
+rm -rf "$reports"
+mkdir -p "$reports"
+failed=()
+stage() {
+  local name=$1
+  shift
+  echo "== $name"
+  "$@" || failed+=("$name")
+}
 
-echo "== fuzz targets, briefly from their starting corpora"
-cmake -S "$root" -B "$root/build/fuzz" -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
-  -DHAYAMIRU_FUZZ=ON -DHAYAMIRU_SANITIZE=ON -DHAYAMIRU_BUILD_TESTS=OFF
-cmake --build "$root/build/fuzz" -j"$jobs"
-ctest --test-dir "$root/build/fuzz/tests/fuzz" --output-on-failure
+native() {
+  cmake --preset native &&
+    cmake --build --preset native -j"$jobs" &&
+    ctest --preset native -j"$jobs" --output-junit "$reports/native.xml"
+}
 
-echo "== Windows build and tests under Wine"
-# Wine now and then fails to start a program at all in a fresh prefix; a test that fails is
-# run once more, so only a failure seen twice counts.
-cmake -S "$root" -B "$root/build/windows" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake"
-cmake --build "$root/build/windows" -j"$jobs"
-bash "$root/scripts/wine-session.sh" \
-  ctest --test-dir "$root/build/windows" --output-on-failure --repeat until-pass:2
+fuzz() {
+  cmake --preset fuzz &&
+    cmake --build --preset fuzz -j"$jobs" &&
+    ctest --preset fuzz --output-junit "$reports/fuzz.xml"
+}
+
+# Wine now and then fails to start a program at all in a fresh prefix: the tests that fail
+# run once more, and only a failure seen twice counts. The summary names those that needed
+# the second run.
+windows() {
+  cmake --preset windows &&
+    cmake --build --preset windows -j"$jobs" &&
+    bash scripts/wine-session.sh bash -c '
+      ctest --preset windows --output-junit "$1/windows.xml" && exit 0
+      echo "== Windows tests that failed, once more"
+      ctest --preset windows --rerun-failed --output-junit "$1/windows-rerun.xml"' _ "$reports"
+}
+
+# Each release file twice from the same commit: the second must equal the first.
+release_files() {
+  local zip deb
+  zip=$(bash scripts/package-windows.sh | tail -n1) || return 1
+  cp "$zip" "$reports/first.zip"
+  zip=$(bash scripts/package-windows.sh | tail -n1) || return 1
+  cmp "$reports/first.zip" "$zip" || { echo "the zip differs when built twice" >&2; return 1; }
+  deb=$(bash scripts/package-linux.sh | tail -n1) || return 1
+  cp "$deb" "$reports/first.deb"
+  deb=$(bash scripts/package-linux.sh | tail -n1) || return 1
+  cmp "$reports/first.deb" "$deb" || { echo "the .deb differs when built twice" >&2; return 1; }
+  sha256sum "$zip" "$deb"
+  echo "lintian:"
+  lintian --info "$deb"
+}
+
+stage "format" bash scripts/check-format.sh
+stage "native build and tests" native
+stage "fuzz targets, briefly from their starting corpora" fuzz
+stage "Windows build and tests under Wine" windows
+stage "release files, built twice" release_files
+
+/usr/bin/python3 scripts/test-summary.py "$reports"
+if ((${#failed[@]} > 0)); then
+  echo "FAILED: ${failed[*]}"
+  exit 1
+fi
+echo "all passed"

@@ -4,8 +4,11 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QString>
-#include <cstring>
+#include <iostream>
+#include <string_view>
+#include <vector>
 
+#include "command_line.h"
 #include "hayamiru/qt/qt_application.h"
 #include "hayamiru/qt/remote_toggle.h"
 #include "hayamiru_program.h"
@@ -25,7 +28,14 @@ void preferWaylandInAWaylandSession() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && std::strcmp(argv[1], "--toggle") == 0) {
+  // Read before Qt starts, so that --help and --version need no display.
+  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+  const hayamiru::ParsedCommandLine commandLine = hayamiru::parseCommandLine(arguments);
+  if (const auto exitCode =
+          hayamiru::answerCommandLine(commandLine, "hayamiru", std::cout, std::cerr)) {
+    return *exitCode;
+  }
+  if (commandLine.options.toggle) {
     const QCoreApplication application(argc, argv);
     return hayamiru::qt::toggleRunningProgram(HAYAMIRU_APP_ID);
   }

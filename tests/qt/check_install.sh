@@ -9,6 +9,7 @@ trap 'rm -rf "$prefix"' EXIT
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 test -x "$prefix/bin/hayamiru"
+test -s "$prefix/share/man/man1/hayamiru.1"
 desktop-file-validate "$prefix/share/applications/$id.desktop"
 grep -qx "Icon=$id" "$prefix/share/applications/$id.desktop"
 for size in 16 22 24 32 48 64 128 256; do

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Removes what scripts/install-linux.sh put in place under PREFIX, by the list it left there.
+# The settings file ($XDG_CONFIG_HOME/hayamiru/) is the user's and stays.
+#   bash scripts/uninstall-linux.sh [PREFIX]    (default ~/.local)
+set -euo pipefail
+prefix=${1:-$HOME/.local}
+prefix=${prefix%/}
+record="$prefix/share/hayamiru/installed-files"
+if [[ ! -f "$record" ]]; then
+  echo "no Hayamiru installed by scripts/install-linux.sh in $prefix (no $record)" >&2
+  exit 1
+fi
+removed=0
+while IFS= read -r file; do
+  # Only files under the prefix: a damaged list must not reach anywhere else.
+  case $file in
+    "$prefix"/*) ;;
+    *) echo "skipped $file: not under $prefix" >&2; continue ;;
+  esac
+  [[ $file == "$record" ]] && continue
+  if [[ -f $file || -L $file ]]; then
+    rm -f -- "$file"
+    removed=$((removed + 1))
+  fi
+done <"$record"
+rm -f -- "$record"
+rmdir -- "$prefix/share/hayamiru" 2>/dev/null || true
+echo "removed $removed files from $prefix (your settings in ${XDG_CONFIG_HOME:-~/.config}/hayamiru/ stay)"

@@ -1,0 +1,85 @@
+# The Wine set-up shared by the tests' session (wine-session.sh) and the run command
+# (run.sh --windows), so that the program looks the same in both: sourced, not run.
+#
+#   source scripts/wine-prefix.sh
+#   wine_environment DIR   exports the environment for a prefix under DIR: WINEPREFIX
+#                          (DIR/wine-prefix unless already set), LOCPATH, LANG, WINEDEBUG,
+#                          WINEDLLOVERRIDES
+#   prepare_wine_prefix    makes the Japanese locale and the prefix, once; later calls reuse
+#                          them. The caller holds the prefix's lock (wine_lock_prefix).
+#   wine_lock_prefix       takes the prefix's lock on descriptor 9, waiting for another user
+
+wine_prefix_log() { echo "wine prefix: $*" >&2; }
+
+wine_environment() {
+  local dir
+  mkdir -p "$1"
+  dir=$(cd "$1" && pwd)
+  export WINEPREFIX=${WINEPREFIX:-$dir/wine-prefix}
+  case "$WINEPREFIX" in
+    /*) ;;
+    *) WINEPREFIX="$PWD/$WINEPREFIX" ;;
+  esac
+  export WINEDEBUG=${WINEDEBUG:--all}
+  # No Mono or Gecko, whose installers would ask on screen, and no menu entries for the
+  # prefix's programs in the user's desktop menu.
+  export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d"
+  # Wine shows Japanese only under a Japanese locale, generated into the folder.
+  export LOCPATH="$dir/locale"
+  export LANG=ja_JP.UTF-8
+  unset LC_ALL LANGUAGE
+}
+
+wine_lock_prefix() {
+  mkdir -p "$(dirname "$WINEPREFIX")"
+  exec 9>"$WINEPREFIX.lock"
+  if ! flock -n 9; then
+    wine_prefix_log "waiting for another user of $WINEPREFIX"
+    flock 9
+  fi
+}
+
+prepare_wine_prefix() {
+  if [[ ! -f "$LOCPATH/ja_JP.UTF-8/LC_CTYPE" ]]; then
+    mkdir -p "$LOCPATH"
+    # localedef exits 1 for mere warnings about the locale source; the file check decides.
+    localedef -i ja_JP -f UTF-8 "$LOCPATH/ja_JP.UTF-8" >/dev/null 2>&1 || true
+    if [[ ! -f "$LOCPATH/ja_JP.UTF-8/LC_CTYPE" ]]; then
+      wine_prefix_log "could not generate the ja_JP.UTF-8 locale"
+      return 1
+    fi
+  fi
+
+  # Wine remembers the fonts it saw when the prefix was made, so the fonts go in first; a
+  # prefix is reused only when this function finished setting it up.
+  local ready_mark="$WINEPREFIX/.hayamiru-prefix-ready"
+  if [[ -f "$ready_mark" && -f "$WINEPREFIX/drive_c/windows/Fonts/tahoma.ttf" ]]; then
+    return 0
+  fi
+  wine_prefix_log "creating $WINEPREFIX"
+  rm -rf "$WINEPREFIX"
+  mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
+  cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
+  # Without a display Wine makes the prefix without its "configuration is being updated"
+  # window, which would otherwise flash up on the user's desktop.
+  env -u DISPLAY -u WAYLAND_DISPLAY wineboot -i >/dev/null 2>&1 </dev/null 9>&-
+  # Japanese faces the program asks for, and which Wine does not have, drawn with IPAexGothic.
+  local reg_file="$WINEPREFIX/hayamiru-prefix.reg"
+  {
+    printf 'REGEDIT4\r\n\r\n'
+    printf '[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n'
+    local face
+    for face in "Meiryo UI" "MS UI Gothic" "MS Gothic" "MS PGothic"; do
+      printf '"%s"="IPAexGothic"\r\n' "$face"
+    done
+    # A crashing program must not wait for someone to close a crash dialog.
+    printf '\r\n[HKEY_CURRENT_USER\\Software\\Wine\\WineDbg]\r\n'
+    printf '"ShowCrashDialog"=dword:00000000\r\n'
+  } >"$reg_file"
+  env -u DISPLAY -u WAYLAND_DISPLAY wine regedit /S "Z:${reg_file//\//\\}" \
+    >/dev/null 2>&1 </dev/null 9>&-
+  # Ends Wine's services and the server, which saves the registry, without its idle wait.
+  wineserver -k >/dev/null 2>&1 || true
+  wineserver -w
+  touch "$ready_mark"
+}
