@@ -10,20 +10,21 @@
 namespace e2e {
 
 void PrintTo(const Availability& a, std::ostream* out) {
-  *out << "{start " << (a.start ? "on" : "off") << ", stop " << (a.stop ? "on" : "off")
-       << ", copy " << (a.copy ? "on" : "off") << ", reset " << (a.reset ? "on" : "off") << "}";
+  *out << "{start " << (a.start ? "on" : "off") << ", stop " << (a.stop ? "on" : "off") << ", copy "
+       << (a.copy ? "on" : "off") << ", reset " << (a.reset ? "on" : "off") << "}";
 }
 
 Availability availability(const MainWindow& main) {
-  return {isEnabled(main.start), isEnabled(main.stop), isEnabled(main.copy),
-          isEnabled(main.reset)};
+  return {isEnabled(main.start), isEnabled(main.stop), isEnabled(main.copy), isEnabled(main.reset)};
 }
 
 bool waitForAvailability(const MainWindow& main, const Availability& expected) {
   return waitUntil([&] { return availability(main) == expected; });
 }
 
-std::wstring displayText(const MainWindow& main) { return windowText(main.display); }
+std::wstring displayText(const MainWindow& main) {
+  return windowText(main.display);
+}
 
 std::optional<long long> displayedMs(std::wstring_view text) {
   // hh:nn:ss.zzz

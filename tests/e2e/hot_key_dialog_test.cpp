@@ -14,14 +14,39 @@ namespace e2e {
 namespace {
 
 constexpr std::array<std::wstring_view, 4> kModifierItems = {L"なし", L"Shift", L"Ctl", L"Alt"};
-constexpr std::array<std::wstring_view, 29> kKeyItems = {
-    L"キーで操作しない", L"Esc", L"F1", L"F2", L"F3", L"F4", L"F5", L"F6", L"F7", L"F8",
-    L"F9", L"F10", L"F11", L"F12", L"Scroll Lock", L"Pause", L"Tab", L"半角/全角", L"無変換",
-    L"変換", L"カタカナ/ひらがな", L"Insert", L"Delete", L"Home", L"End", L"Page Up",
-    L"Page Down", L"Num Lock", L"PrtSc"};
+constexpr std::array<std::wstring_view, 29> kKeyItems = {L"キーで操作しない",
+                                                         L"Esc",
+                                                         L"F1",
+                                                         L"F2",
+                                                         L"F3",
+                                                         L"F4",
+                                                         L"F5",
+                                                         L"F6",
+                                                         L"F7",
+                                                         L"F8",
+                                                         L"F9",
+                                                         L"F10",
+                                                         L"F11",
+                                                         L"F12",
+                                                         L"Scroll Lock",
+                                                         L"Pause",
+                                                         L"Tab",
+                                                         L"半角/全角",
+                                                         L"無変換",
+                                                         L"変換",
+                                                         L"カタカナ/ひらがな",
+                                                         L"Insert",
+                                                         L"Delete",
+                                                         L"Home",
+                                                         L"End",
+                                                         L"Page Up",
+                                                         L"Page Down",
+                                                         L"Num Lock",
+                                                         L"PrtSc"};
 
 std::wstring instructionText(std::wstring_view exeBaseName) {
-  return L"キーでスタート/ストップを操作したい場合は、このアプリを「管理者として実行」する必要があります。"
+  return L"キーでスタート/"
+         L"ストップを操作したい場合は、このアプリを「管理者として実行」する必要があります。"
          L"\r\n\r\n「" +
          std::wstring(exeBaseName) +
          L"」を右クリックして[プロパティ]を開き、[互換性]のページにて"
@@ -119,11 +144,10 @@ TEST_F(HotKeySettingsDialog, FirstChoiceIsWrittenAtOnceAndTakesEffectWhenTheDial
   // The first close appends the window's keys after the hot-key keys.
   const RECT outer = windowRect(main.window);
   EXPECT_EQ(closeAndWaitForExit(main), 0u);
-  EXPECT_EQ(app.settingsBytes(),
-            savedSettings({"[System]", "Key2AddNumber=2", "Key2Number=3",
-                           "Form1Top=" + std::to_string(outer.top),
-                           "Form1Left=" + std::to_string(outer.left), "NAME=名無しさんチーム",
-                           ""}));
+  EXPECT_EQ(app.settingsBytes(), savedSettings({"[System]", "Key2AddNumber=2", "Key2Number=3",
+                                                "Form1Top=" + std::to_string(outer.top),
+                                                "Form1Left=" + std::to_string(outer.left),
+                                                "NAME=名無しさんチーム", ""}));
 }
 
 TEST_F(HotKeySettingsDialog, TheOldHotKeyWorksWhileTheDialogIsOpenAndNoLongerAfterwards) {

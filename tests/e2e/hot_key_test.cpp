@@ -15,20 +15,19 @@ namespace {
 
 struct HotKeyCase {
   const char* name;
-  int modifierIndex;          // Key2AddNumber
-  int keyIndex;               // Key2Number
-  std::vector<WORD> keys;     // the chord that is the hot key
-  std::vector<WORD> nearMiss; // a chord that must not toggle
+  int modifierIndex;           // Key2AddNumber
+  int keyIndex;                // Key2Number
+  std::vector<WORD> keys;      // the chord that is the hot key
+  std::vector<WORD> nearMiss;  // a chord that must not toggle
 };
 
-class HotKeyFromSettings : public HayamiruTest,
-                           public ::testing::WithParamInterface<HotKeyCase> {};
+class HotKeyFromSettings : public HayamiruTest, public ::testing::WithParamInterface<HotKeyCase> {};
 
 TEST_P(HotKeyFromSettings, TogglesStartStopAndContinueWhileAnotherWindowHasTheFocus) {
   const HotKeyCase& hotKey = GetParam();
-  app.writeSettings(savedSettings({"[System]",
-                                   "Key2AddNumber=" + std::to_string(hotKey.modifierIndex),
-                                   "Key2Number=" + std::to_string(hotKey.keyIndex), ""}));
+  app.writeSettings(
+      savedSettings({"[System]", "Key2AddNumber=" + std::to_string(hotKey.modifierIndex),
+                     "Key2Number=" + std::to_string(hotKey.keyIndex), ""}));
   const MainWindow main = launch();
 
   pressHotKey(hotKey.nearMiss);

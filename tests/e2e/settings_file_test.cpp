@@ -19,9 +19,9 @@ TEST_F(SettingsFile, FirstCloseWritesTheWindowsPlaceAndTheDefaultName) {
   const MainWindow main = launch();
   const RECT outer = windowRect(main.window);
   EXPECT_EQ(closeAndWaitForExit(main), 0u);
-  EXPECT_EQ(app.settingsBytes(),
-            savedSettings({"[System]", "Form1Top=" + std::to_string(outer.top),
-                           "Form1Left=" + std::to_string(outer.left), "NAME=名無しさんチーム", ""}));
+  EXPECT_EQ(app.settingsBytes(), savedSettings({"[System]", "Form1Top=" + std::to_string(outer.top),
+                                                "Form1Left=" + std::to_string(outer.left),
+                                                "NAME=名無しさんチーム", ""}));
 }
 
 struct StoredPlace {
@@ -47,8 +47,8 @@ TEST_P(StoredPosition, OpensExactlyThereAndKeepsTheOtherKeys) {
   // Not moved, the window saves the same place; the rest of the file comes back unchanged.
   EXPECT_EQ(closeAndWaitForExit(main), 0u);
   EXPECT_EQ(app.settingsBytes(),
-            savedSettings({"[System]", top, left, "NAME=計測班", "Key2AddNumber=0",
-                           "Key2Number=0", "", "[Other]", "kept=yes", ""}));
+            savedSettings({"[System]", top, left, "NAME=計測班", "Key2AddNumber=0", "Key2Number=0",
+                           "", "[Other]", "kept=yes", ""}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, StoredPosition,

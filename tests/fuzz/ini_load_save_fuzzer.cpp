@@ -153,7 +153,9 @@ bool referenceWellFormed(std::string_view text) {
   return true;
 }
 
-bool isBlank(char c) { return static_cast<unsigned char>(c) <= 0x20; }
+bool isBlank(char c) {
+  return static_cast<unsigned char>(c) <= 0x20;
+}
 
 std::string trimmed(std::string_view text) {
   std::size_t first = 0;
@@ -239,7 +241,9 @@ std::string survivingValue(std::string_view value) {
   return trimmed(value.substr(0, value.find_first_of(std::string_view("\r\n\0", 3))));
 }
 
-bool valueSurvives(std::string_view value) { return !holdsBreak(value) && !hasBlankEdge(value); }
+bool valueSurvives(std::string_view value) {
+  return !holdsBreak(value) && !hasBlankEdge(value);
+}
 
 bool sectionNameSurvives(std::string_view name) {
   return !holdsBreak(name) && !hasBlankEdge(name);
@@ -458,8 +462,8 @@ class Session {
       case 1: {
         const std::string actual = document_->ReadString(section, key, fields[2]);
         const std::string expected = model_.read(section, key).value_or(std::string(fields[2]));
-        FUZZ_CHECK(actual == expected, "ReadString gave %s, the document holds %s",
-                   actual.c_str(), expected.c_str());
+        FUZZ_CHECK(actual == expected, "ReadString gave %s, the document holds %s", actual.c_str(),
+                   expected.c_str());
         break;
       }
       case 2: {
@@ -495,9 +499,9 @@ class Session {
   // deleted it, so that the script can go on.
   void open() {
     const auto stored = files_.files.find(std::string(kFileName));
-    const std::optional<IniDocument> expected =
-        stored == files_.files.end() ? std::optional<IniDocument>(IniDocument{})
-                                     : referenceParse(stored->second);
+    const std::optional<IniDocument> expected = stored == files_.files.end()
+                                                    ? std::optional<IniDocument>(IniDocument{})
+                                                    : referenceParse(stored->second);
     const int saves = files_.replacements;
     try {
       document_ = std::make_unique<TMemIniFile>(std::string(kFileName), files_, caseMapping_);
@@ -520,7 +524,8 @@ class Session {
   std::string pickSection(std::string_view field, bool lowered) const {
     const auto& sections = model_.document.sections;
     if (field.size() == 1 && static_cast<unsigned char>(field[0]) < 0x10 && !sections.empty()) {
-      const std::string& name = sections[static_cast<unsigned char>(field[0]) % sections.size()].name;
+      const std::string& name =
+          sections[static_cast<unsigned char>(field[0]) % sections.size()].name;
       return lowered ? caseMapping_.toLower(name) : name;
     }
     return std::string(field);
@@ -574,8 +579,8 @@ class Session {
     const std::optional<LastWrite> last = std::exchange(lastWrite_, std::nullopt);
     const bool clear = last && model_.clearBefore(last->section, last->key);
     open();
-    FUZZ_CHECK(loadable == (files_.files.count(std::string(kFileName)) == 1),
-               "a saved file %s", loadable ? "failed to load" : "loaded");
+    FUZZ_CHECK(loadable == (files_.files.count(std::string(kFileName)) == 1), "a saved file %s",
+               loadable ? "failed to load" : "loaded");
     if (!loadable) {
       return;
     }
@@ -603,9 +608,9 @@ class Session {
     FUZZ_CHECK((back == last->value) == valueSurvives(last->value),
                "a value without breaks or blank ends did not come back unchanged");
     if (last->integer) {
-      FUZZ_CHECK(document_->ReadInteger(last->section, last->key, ~*last->integer) ==
-                     *last->integer,
-                 "an integer did not come back");
+      FUZZ_CHECK(
+          document_->ReadInteger(last->section, last->key, ~*last->integer) == *last->integer,
+          "an integer did not come back");
     }
   }
 
@@ -618,8 +623,9 @@ class Session {
     document_.reset();
     FUZZ_CHECK(files_.replacements == saves, "releasing a document wrote the file");
     const auto after = files_.files.find(std::string(kFileName));
-    FUZZ_CHECK(before == (after == files_.files.end() ? std::nullopt : std::optional(after->second)),
-               "releasing a document changed the file");
+    FUZZ_CHECK(
+        before == (after == files_.files.end() ? std::nullopt : std::optional(after->second)),
+        "releasing a document changed the file");
     lastWrite_.reset();
     open();
   }

@@ -96,9 +96,13 @@ std::optional<CivilDate> civilDateOf(std::int64_t milliseconds) {
                    static_cast<int>(unsigned{date.day()})};
 }
 
-bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool isAsciiLetter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
 
-char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+char lowerAscii(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+}
 
 // The time text written out from the rules, token by token. Nothing where the rules leave the
 // result open: letters without a field, names of months and days (three letters or more),

@@ -14,7 +14,9 @@ LRESULT send(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-int comboItemCount(HWND combo) { return static_cast<int>(send(combo, CB_GETCOUNT, 0, 0)); }
+int comboItemCount(HWND combo) {
+  return static_cast<int>(send(combo, CB_GETCOUNT, 0, 0));
+}
 
 std::wstring comboItemText(HWND combo, int index) {
   const LRESULT length = send(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
@@ -28,7 +30,9 @@ std::wstring comboItemText(HWND combo, int index) {
   return text;
 }
 
-int comboSelection(HWND combo) { return static_cast<int>(send(combo, CB_GETCURSEL, 0, 0)); }
+int comboSelection(HWND combo) {
+  return static_cast<int>(send(combo, CB_GETCURSEL, 0, 0));
+}
 
 void selectComboItem(HWND combo, int index) {
   send(combo, CB_SETCURSEL, static_cast<WPARAM>(index), 0);

@@ -11,8 +11,8 @@
 namespace e2e {
 
 std::optional<std::string> readFileBytes(const std::wstring& path) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     return std::nullopt;
   }
@@ -33,8 +33,8 @@ void writeFileBytes(const std::wstring& path, std::string_view bytes) {
     throw std::runtime_error("cannot create " + narrow(path));
   }
   DWORD written = 0;
-  const BOOL ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written,
-                            nullptr);
+  const BOOL ok =
+      WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
   CloseHandle(file);
   if (!ok || written != bytes.size()) {
     throw std::runtime_error("cannot write " + narrow(path));
@@ -54,10 +54,9 @@ std::wstring makeTemporaryFolder(std::wstring_view prefix) {
     throw std::runtime_error("no temporary folder");
   }
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::wstring folder = std::wstring(base) + std::wstring(prefix) + L"-" +
-                                std::to_wstring(GetCurrentProcessId()) + L"-" +
-                                std::to_wstring(counter++) + L"-" +
-                                std::to_wstring(GetTickCount() % 100000);
+    const std::wstring folder =
+        std::wstring(base) + std::wstring(prefix) + L"-" + std::to_wstring(GetCurrentProcessId()) +
+        L"-" + std::to_wstring(counter++) + L"-" + std::to_wstring(GetTickCount() % 100000);
     if (CreateDirectoryW(folder.c_str(), nullptr)) {
       return folder;
     }
@@ -96,9 +95,11 @@ void removeFolder(const std::wstring& folder) {
   if (folder.empty()) {
     return;
   }
-  waitUntil([&] { return removeTree(folder) || GetFileAttributesW(folder.c_str()) ==
-                                                    INVALID_FILE_ATTRIBUTES; },
-            3s, 50ms);
+  waitUntil(
+      [&] {
+        return removeTree(folder) || GetFileAttributesW(folder.c_str()) == INVALID_FILE_ATTRIBUTES;
+      },
+      3s, 50ms);
 }
 
 }  // namespace e2e

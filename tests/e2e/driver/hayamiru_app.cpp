@@ -29,8 +29,8 @@ std::wstring HayamiruApp::builtExecutable() {
   if (fileExists(beside)) {
     return beside;
   }
-  throw std::runtime_error("Hayamiru.exe not found (looked for " + narrow(configured) +
-                           " and " + narrow(beside) + ")");
+  throw std::runtime_error("Hayamiru.exe not found (looked for " + narrow(configured) + " and " +
+                           narrow(beside) + ")");
 }
 
 HayamiruApp::HayamiruApp() : folder_(makeTemporaryFolder(L"hayamiru-e2e")) {
@@ -54,7 +54,9 @@ void HayamiruApp::writeSettings(std::string_view bytes) const {
   writeFileBytes(settingsPath(), bytes);
 }
 
-void HayamiruApp::start() { process_ = std::make_unique<Process>(exePath_, folder_); }
+void HayamiruApp::start() {
+  process_ = std::make_unique<Process>(exePath_, folder_);
+}
 
 MainWindow findMainWindowControls(HWND window) {
   MainWindow found;

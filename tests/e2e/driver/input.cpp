@@ -8,7 +8,9 @@ namespace e2e {
 
 namespace {
 
-void send(INPUT input) { SendInput(1, &input, sizeof input); }
+void send(INPUT input) {
+  SendInput(1, &input, sizeof input);
+}
 
 INPUT mouseInput(DWORD flags) {
   INPUT input{};
@@ -24,8 +26,18 @@ INPUT keyInput(WORD virtualKey, DWORD flags) {
   input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC));
   input.ki.dwFlags = flags;
   switch (virtualKey) {  // keys of the extended block
-    case VK_INSERT: case VK_DELETE: case VK_HOME: case VK_END: case VK_PRIOR: case VK_NEXT:
-    case VK_LEFT: case VK_RIGHT: case VK_UP: case VK_DOWN: case VK_NUMLOCK: case VK_SNAPSHOT:
+    case VK_INSERT:
+    case VK_DELETE:
+    case VK_HOME:
+    case VK_END:
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_UP:
+    case VK_DOWN:
+    case VK_NUMLOCK:
+    case VK_SNAPSHOT:
       input.ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
       break;
     default:
@@ -36,15 +48,16 @@ INPUT keyInput(WORD virtualKey, DWORD flags) {
 
 // The short gap a real press and release have between them, which also lets the target
 // handle one event before the next.
-void settle() { pause(30ms); }
+void settle() {
+  pause(30ms);
+}
 
 INPUT mouseAt(POINT screen, DWORD flags) {
   const int width = GetSystemMetrics(SM_CXSCREEN);
   const int height = GetSystemMetrics(SM_CYSCREEN);
   INPUT input = mouseInput(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | flags);
   input.mi.dx = static_cast<LONG>((static_cast<long long>(screen.x) * 65536 + width - 1) / width);
-  input.mi.dy =
-      static_cast<LONG>((static_cast<long long>(screen.y) * 65536 + height - 1) / height);
+  input.mi.dy = static_cast<LONG>((static_cast<long long>(screen.y) * 65536 + height - 1) / height);
   return input;
 }
 
@@ -52,26 +65,40 @@ INPUT mouseAt(POINT screen, DWORD flags) {
 
 bool moveMouseTo(POINT screen) {
   send(mouseAt(screen, 0));
-  return waitUntil([&] {
-    POINT at{};
-    GetCursorPos(&at);
-    return std::abs(at.x - screen.x) <= 1 && std::abs(at.y - screen.y) <= 1;
-  }, 2s);
+  return waitUntil(
+      [&] {
+        POINT at{};
+        GetCursorPos(&at);
+        return std::abs(at.x - screen.x) <= 1 && std::abs(at.y - screen.y) <= 1;
+      },
+      2s);
 }
 
 void pressMouse(Mouse button, POINT screen) {
   switch (button) {
-    case Mouse::Left: send(mouseAt(screen, MOUSEEVENTF_LEFTDOWN)); break;
-    case Mouse::Right: send(mouseAt(screen, MOUSEEVENTF_RIGHTDOWN)); break;
-    case Mouse::Middle: send(mouseAt(screen, MOUSEEVENTF_MIDDLEDOWN)); break;
+    case Mouse::Left:
+      send(mouseAt(screen, MOUSEEVENTF_LEFTDOWN));
+      break;
+    case Mouse::Right:
+      send(mouseAt(screen, MOUSEEVENTF_RIGHTDOWN));
+      break;
+    case Mouse::Middle:
+      send(mouseAt(screen, MOUSEEVENTF_MIDDLEDOWN));
+      break;
   }
 }
 
 void releaseMouse(Mouse button, POINT screen) {
   switch (button) {
-    case Mouse::Left: send(mouseAt(screen, MOUSEEVENTF_LEFTUP)); break;
-    case Mouse::Right: send(mouseAt(screen, MOUSEEVENTF_RIGHTUP)); break;
-    case Mouse::Middle: send(mouseAt(screen, MOUSEEVENTF_MIDDLEUP)); break;
+    case Mouse::Left:
+      send(mouseAt(screen, MOUSEEVENTF_LEFTUP));
+      break;
+    case Mouse::Right:
+      send(mouseAt(screen, MOUSEEVENTF_RIGHTUP));
+      break;
+    case Mouse::Middle:
+      send(mouseAt(screen, MOUSEEVENTF_MIDDLEUP));
+      break;
   }
 }
 
@@ -89,9 +116,13 @@ void clickWindow(HWND window, Mouse button) {
   clickAt({(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}, button);
 }
 
-void pressKey(WORD virtualKey) { send(keyInput(virtualKey, 0)); }
+void pressKey(WORD virtualKey) {
+  send(keyInput(virtualKey, 0));
+}
 
-void releaseKey(WORD virtualKey) { send(keyInput(virtualKey, KEYEVENTF_KEYUP)); }
+void releaseKey(WORD virtualKey) {
+  send(keyInput(virtualKey, KEYEVENTF_KEYUP));
+}
 
 void pressChord(const std::vector<WORD>& virtualKeys) {
   for (WORD key : virtualKeys) {

@@ -26,7 +26,9 @@ Process::~Process() {
   CloseHandle(info_.hProcess);
 }
 
-bool Process::running() const { return WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT; }
+bool Process::running() const {
+  return WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT;
+}
 
 std::optional<DWORD> Process::waitForExit(std::chrono::milliseconds timeout) const {
   if (WaitForSingleObject(info_.hProcess, static_cast<DWORD>(timeout.count())) != WAIT_OBJECT_0) {

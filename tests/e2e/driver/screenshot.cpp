@@ -16,9 +16,8 @@ namespace {
 
 std::wstring screenshotFolder() {
   const char* configured = std::getenv("HAYAMIRU_SCREENSHOT_DIR");
-  std::string folder = configured != nullptr && *configured != '\0'
-                           ? configured
-                           : HAYAMIRU_E2E_SCREENSHOT_DIR;
+  std::string folder =
+      configured != nullptr && *configured != '\0' ? configured : HAYAMIRU_E2E_SCREENSHOT_DIR;
   if (folder.empty()) {
     return {};
   }

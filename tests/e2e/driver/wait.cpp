@@ -16,8 +16,7 @@ void pumpMessages() {
 
 void waitStep(std::chrono::milliseconds interval) {
   pumpMessages();
-  MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(interval.count()),
-                            QS_ALLINPUT);
+  MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(interval.count()), QS_ALLINPUT);
   pumpMessages();
 }
 
@@ -28,8 +27,7 @@ double nowMs() {
   LARGE_INTEGER counter;
   QueryPerformanceFrequency(&frequency);
   QueryPerformanceCounter(&counter);
-  return static_cast<double>(counter.QuadPart) * 1000.0 /
-         static_cast<double>(frequency.QuadPart);
+  return static_cast<double>(counter.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
 }
 
 bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout,

@@ -153,8 +153,12 @@ bool isTopmost(HWND window) {
   return (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
 }
 
-bool isEnabled(HWND window) { return IsWindowEnabled(window) != FALSE; }
+bool isEnabled(HWND window) {
+  return IsWindowEnabled(window) != FALSE;
+}
 
-void requestClose(HWND window) { PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0); }
+void requestClose(HWND window) {
+  PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+}
 
 }  // namespace e2e

@@ -35,7 +35,7 @@ RECT rectInClient(HWND topLevel, HWND child);
 // The descendant whose rectangle in the client area is exactly `rect`.
 HWND findChildWithRect(HWND topLevel, const RECT& rect);
 
-RECT windowRect(HWND window);      // screen coordinates, frame included
+RECT windowRect(HWND window);  // screen coordinates, frame included
 SIZE clientSize(HWND window);
 POINT screenCentre(HWND window);
 bool isTopmost(HWND window);

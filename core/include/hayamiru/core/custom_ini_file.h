@@ -33,8 +33,7 @@ class TCustomIniFile {
                                    std::int32_t Default) const;
 
   // WriteString with the plain decimal text of `Value`.
-  virtual void WriteInteger(std::string_view Section, std::string_view Ident,
-                            std::int32_t Value);
+  virtual void WriteInteger(std::string_view Section, std::string_view Ident, std::int32_t Value);
 
   // Writes the whole document to FileName. Throws EFCreateError or EWriteError.
   virtual void UpdateFile() = 0;

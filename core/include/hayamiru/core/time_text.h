@@ -13,8 +13,7 @@ namespace hayamiru::core {
 // (an exact half to even); clock fields use its magnitude with whole days dropped, date fields
 // its signed day count. Pattern letters: h n m s z y d (either case); m after an hour token is
 // the minute, otherwise the month. Everything else is copied unchanged.
-std::string formatTimeText(std::string_view pattern, TDateTime value,
-                           const Separators& separators);
+std::string formatTimeText(std::string_view pattern, TDateTime value, const Separators& separators);
 
 // The elapsed-time display pattern.
 inline constexpr std::string_view kElapsedPattern = "hh:nn:ss.zzz";
