@@ -249,6 +249,17 @@ bool sectionNameSurvives(std::string_view name) {
   return !holdsBreak(name) && !hasBlankEdge(name);
 }
 
+// The name and value of the line a write makes: as in the file, a name ends at its first "=",
+// and the rest of it stands before the value.
+std::pair<std::string, std::string> asKeyLine(std::string_view name, std::string_view value) {
+  const std::size_t equals = name.find('=');
+  if (equals == std::string_view::npos) {
+    return {std::string(name), std::string(value)};
+  }
+  return {std::string(name.substr(0, equals)),
+          std::string(name.substr(equals + 1)) + "=" + std::string(value)};
+}
+
 // The key's line must not turn into a comment, or be split at an "=" of the name.
 bool keyNameSurvives(std::string_view name) {
   return !holdsBreak(name) && !hasBlankEdge(name) && name.find('=') == std::string_view::npos &&
@@ -550,16 +561,27 @@ class Session {
 
   void writeString(const std::string& section, const std::string& key, std::string_view value) {
     document_->WriteString(section, key, value);
-    model_.write(section, key, value);
-    // In memory every value comes back exactly, line breaks and blanks included.
-    const std::string back = document_->ReadString(section, key, kAbsent);
-    FUZZ_CHECK(back == value, "WriteString then ReadString gave %s", back.c_str());
-    lastWrite_ = LastWrite{section, key, std::string(value), std::nullopt};
+    const auto [name, stored] = asKeyLine(key, value);
+    model_.write(section, name, stored);
+    // In memory every value comes back exactly, line breaks and blanks included, under the
+    // name the file will give it.
+    const std::string back = document_->ReadString(section, name, kAbsent);
+    FUZZ_CHECK(back == stored, "WriteString then ReadString gave %s", back.c_str());
+    lastWrite_ = LastWrite{section, name, stored, std::nullopt};
   }
 
   void writeInteger(const std::string& section, const std::string& key, std::int32_t value) {
     document_->WriteInteger(section, key, value);
-    model_.write(section, key, std::to_string(value));
+    const auto [name, stored] = asKeyLine(key, std::to_string(value));
+    model_.write(section, name, stored);
+    if (name != key) {
+      // The name's tail went before the number: what is stored is text, not an integer.
+      const std::string back = document_->ReadString(section, name, kAbsent);
+      FUZZ_CHECK(back == stored, "WriteInteger under a name with = then ReadString gave %s",
+                 back.c_str());
+      lastWrite_ = LastWrite{section, name, stored, std::nullopt};
+      return;
+    }
     const std::int32_t back = document_->ReadInteger(section, key, ~value);
     FUZZ_CHECK(back == value, "WriteInteger %d then ReadInteger gave %d", value, back);
     lastWrite_ = LastWrite{section, key, std::to_string(value), value};
