@@ -1,6 +1,8 @@
 #include "hayamiru/ui/application.h"
 
 #include <exception>
+#include <string>
+#include <string_view>
 
 #include "hayamiru/core/executable_name.h"
 #include "hayamiru/core/hotkey_dialog_text.h"
@@ -33,15 +35,23 @@ bool Application::invoke(const std::function<void()>& handler) {
   }
 }
 
-void Application::showException(const std::exception_ptr& error) {
-  std::string message;
+namespace {
+
+// The message an error carries; `unknown` for one that is no std::exception.
+std::string messageOf(const std::exception_ptr& error, std::string_view unknown) {
   try {
     std::rethrow_exception(error);
   } catch (const std::exception& e) {
-    message = e.what();
+    return e.what();
   } catch (...) {
-    message = "Unknown error";
+    return std::string(unknown);
   }
+}
+
+}  // namespace
+
+void Application::showException(const std::exception_ptr& error) {
+  const std::string message = messageOf(error, "Unknown error");
   try {
     showErrorBox(title(), errorDisplayText(message));
   } catch (...) {
@@ -50,13 +60,7 @@ void Application::showException(const std::exception_ptr& error) {
 }
 
 void Application::showRunTimeError(const std::exception_ptr& error, std::string_view place) {
-  std::string message;
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    message = e.what();
-  } catch (...) {
-  }
+  const std::string message = messageOf(error, "");
   try {
     showRunTimeErrorBox(runTimeErrorText(errorKindName(error),
                                          std::string(core::executableFileName(executablePath())),
