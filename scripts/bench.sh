@@ -1,35 +1,52 @@
 #!/usr/bin/env bash
-# Benchmark of the Windows program under Wine in a virtual display: start-up and memory
-# against an empty-window floor program, the exe's size, the error of a stop, and processor
-# time running and idle. Prints a table and writes build/bench/result.json.
-#   bash scripts/bench.sh [launches]      (default 30 launches of each program)
+# The benchmark: start-up, memory, stop accuracy and processor time of the Windows program
+# under Wine and of the Linux program under a virtual X display, each against empty-window
+# floor programs measured in the same run. Prints one table per platform and writes one JSON
+# file, build/bench/result.json, so that two runs can be compared. Run it on a quiet machine.
+#   bash scripts/bench.sh [--windows | --linux | --both] [launches]   (default: both, 30)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-launches=${1:-30}
+
+platforms=(windows linux)
+launches=30
+for argument in "$@"; do
+  case $argument in
+    --windows) platforms=(windows) ;;
+    --linux) platforms=(linux) ;;
+    --both) platforms=(windows linux) ;;
+    '' | *[!0-9]*)
+      echo "usage: bash scripts/bench.sh [--windows | --linux | --both] [launches]" >&2
+      exit 2
+      ;;
+    *) launches=$argument ;;
+  esac
+done
 
 cd "$root"
 bash scripts/install-deps.sh test
-cmake --preset windows >/dev/null
-cmake --build --preset windows -j"$(nproc)" --target Hayamiru floor_window \
-  floor_common_controls bench_driver
-
 out="$root/build/bench"
-rm -rf "$out/run"
-mkdir -p "$out/run"
-# Fresh copies, so that each program keeps its settings file away from the build tree.
-cp "$root/build/windows/app/win32/Hayamiru.exe" "$root/build/windows/bench/floor_window.exe" \
-  "$root/build/windows/bench/floor_common_controls.exe" "$out/run/"
+mkdir -p "$out"
+for platform in "${platforms[@]}"; do
+  rm -f "$out/$platform.json"
+  echo "== $platform =="
+  bash "scripts/bench-$platform.sh" "$out" "$launches"
+done
 
-size=$(stat -c %s "$out/run/Hayamiru.exe")
-bash "$root/scripts/wine-session.sh" bash -c '
-  wine "$1" "$(winepath -w "$2")" "$(winepath -w "$3")" "$(winepath -w "$4")" \
-    "$(winepath -w "$5")" "$6"' _ \
-  "$root/build/windows/bench/bench_driver.exe" "$out/run/Hayamiru.exe" \
-  "$out/run/floor_window.exe" "$out/run/floor_common_controls.exe" "$out/driver.json" \
-  "$launches"
-
-printf '%-34s %12s\n' "exe size (bytes)" "$size"
-# One JSON with everything: the driver's figures plus the exe's size.
-sed '$d' "$out/driver.json" | sed '$s/$/,/' > "$out/result.json"
-printf '  "exe_size_bytes": %s\n}\n' "$size" >> "$out/result.json"
+python3 - "$out" "${platforms[@]}" <<'PYTHON'
+import json, os, platform, sys
+out, platforms = sys.argv[1], sys.argv[2:]
+result = {
+    "machine": {
+        "cpus": os.cpu_count(),
+        "kernel": platform.release(),
+        "load_average_1min": os.getloadavg()[0],
+    }
+}
+for name in platforms:
+    with open(os.path.join(out, name + ".json")) as f:
+        result[name] = json.load(f)
+with open(os.path.join(out, "result.json"), "w") as f:
+    json.dump(result, f, indent=2)
+    f.write("\n")
+PYTHON
 echo "figures written to $out/result.json"
