@@ -40,8 +40,9 @@ profile_packages() {
       profile_packages release
       # native unit tests, fuzzing (libFuzzer comes with clang) and the format check
       echo googletest libgtest-dev libgmock-dev clang libclang-rt-14-dev clang-format
-      # virtual X displays, a window manager, input and screenshots
-      echo xvfb xauth openbox xdotool x11-utils imagemagick
+      # virtual X displays, a window manager, input and screenshots; XTest for the
+      # benchmark's own clicks
+      echo xvfb xauth openbox xdotool x11-utils imagemagick libxtst-dev
       # the desktop integration and the portal hot key
       echo dbus appstream desktop-file-utils
       # a real Wayland desktop (KWin with the desktop portal) and a client of its
