@@ -41,10 +41,11 @@ std::string TForm3::settingsPath() const {
 void TForm3::FormCreate() {
   {
     const core::TMemIniFile ini(settingsPath(), app_.fileAccess(), app_.caseMapping());
-    const ui::WorkArea area = app_.workArea();
-    const core::WindowPosition centred =
-        core::centredDefaultPosition(area.width(), area.height(), form_->width(), form_->height());
-    const core::MainWindowSettings settings = core::readMainWindowSettings(ini, centred);
+    const core::MainWindowSettings settings = core::readMainWindowSettings(ini, [this] {
+      const ui::WorkArea area = app_.workArea();
+      return core::centredDefaultPosition(area.width(), area.height(), form_->width(),
+                                          form_->height());
+    });
     form_->setTop(settings.position.top);
     form_->setLeft(settings.position.left);
     edtNAME.setText(settings.teamName);

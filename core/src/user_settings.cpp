@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "hayamiru/core/integer_text.h"
+
 namespace hayamiru::core {
 
 namespace {
@@ -35,6 +37,15 @@ MainWindowSettings readMainWindowSettings(const TCustomIniFile& ini,
   settings.teamName = ini.ReadString(kSettingsSection, kKeyName, kDefaultTeamName);
   settings.hotKey = readHotKeyChoice(ini);
   return settings;
+}
+
+MainWindowSettings readMainWindowSettings(const TCustomIniFile& ini,
+                                          const std::function<WindowPosition()>& defaultPosition) {
+  const auto holdsNumber = [&](std::string_view key) {
+    return parseIniInteger(ini.ReadString(kSettingsSection, key, "")).has_value();
+  };
+  const bool placed = holdsNumber(kKeyFormTop) && holdsNumber(kKeyFormLeft);
+  return readMainWindowSettings(ini, placed ? WindowPosition{} : defaultPosition());
 }
 
 void writeMainWindowSettings(TCustomIniFile& ini, WindowPosition position,

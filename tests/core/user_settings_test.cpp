@@ -96,6 +96,33 @@ TEST_F(UserSettingsFile, UnreadableIntegersFallBackToTheirOwnDefaults) {
   EXPECT_EQ(settings.hotKey, (HotKeyChoice{0, 0}));
 }
 
+// The default place may have to ask the window manager, so it is worked out only when the
+// file does not give both coordinates; a coordinate it gives is kept even then.
+TEST_F(UserSettingsFile, TheDefaultPlaceIsAskedForOnlyWhenACoordinateIsMissing) {
+  const struct {
+    const char* file;
+    int askedFor;
+    WindowPosition expected;
+  } cases[] = {
+      {"[System]\r\nForm1Top=10\r\nForm1Left=-20\r\n", 0, {10, -20}},
+      {"[System]\r\nForm1Top=$10\r\nForm1Left=0\r\n", 0, {16, 0}},
+      {"[System]\r\nForm1Top=10\r\n", 1, {10, 799}},
+      {"[System]\r\nForm1Top=abc\r\nForm1Left=5\r\n", 1, {477, 5}},
+      {"[System]\r\nNAME=x\r\n", 1, kDefaultPosition},
+  };
+  for (const auto& c : cases) {
+    file() = c.file;
+    int askedFor = 0;
+    const TMemIniFile ini(kPath, files_, caseMapping_);
+    const MainWindowSettings settings = readMainWindowSettings(ini, [&] {
+      ++askedFor;
+      return kDefaultPosition;
+    });
+    EXPECT_EQ(askedFor, c.askedFor) << c.file;
+    EXPECT_EQ(settings.position, c.expected) << c.file;
+  }
+}
+
 TEST_F(UserSettingsFile, FirstRunThenTheDialogGivesTheKnownFile) {
   const MainWindowSettings first =
       mainWindowLoad();  // position from centredDefaultPosition(1920, 1040, 322, 85)

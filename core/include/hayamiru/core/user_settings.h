@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -50,6 +51,10 @@ struct MainWindowSettings {
 };
 MainWindowSettings readMainWindowSettings(const TCustomIniFile& ini,
                                           WindowPosition defaultPosition);
+// The same, with the default place worked out only when the file does not hold both
+// coordinates as numbers: finding it may have to ask the window manager.
+MainWindowSettings readMainWindowSettings(const TCustomIniFile& ini,
+                                          const std::function<WindowPosition()>& defaultPosition);
 
 // What the main window writes when it closes, in this order: Form1Top, Form1Left, NAME.
 void writeMainWindowSettings(TCustomIniFile& ini, WindowPosition position,
