@@ -1,8 +1,11 @@
 // The native Linux program: the same program as on Windows, on the Qt back end.
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
 #include <QString>
 #include <iostream>
 #include <string_view>
@@ -44,9 +47,12 @@ int main(int argc, char** argv) {
   // which the desktop portal remembers the hot key and `--toggle` finds the program.
   QGuiApplication::setDesktopFileName(QStringLiteral(HAYAMIRU_APP_ID));
   const auto application = hayamiru::qt::createApplication(argc, argv);
+  // Every size built in (app/qt/CMakeLists.txt says which). Read as PNG outright: guessing
+  // the format would load every image plug-in Qt has.
   QIcon icon;
-  for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
-    icon.addFile(QStringLiteral(":/icons/%1.png").arg(size));
+  for (const QString& name : QDir(QStringLiteral(":/icons")).entryList(QDir::Files)) {
+    QImageReader reader(QStringLiteral(":/icons/") + name, "png");
+    icon.addPixmap(QPixmap::fromImage(reader.read()));
   }
   QGuiApplication::setWindowIcon(icon);
   return hayamiru::runHayamiru(*application);

@@ -1,6 +1,7 @@
 #include "qt_fonts.h"
 
 #include <QFontDatabase>
+#include <QSet>
 #include <QStringList>
 
 #include "qt_text.h"
@@ -27,6 +28,20 @@ QStringList tahomaLookalikes() {
           QStringLiteral("DejaVu Sans")};
 }
 
+// The families installed, read once. A face that is missing costs a sorted fallback list
+// from fontconfig for each style and script it is asked for; the faces this program names
+// are mostly missing, so it names only those that are there.
+bool installed(const QString& family) {
+  static const QSet<QString> families = [] {
+    QSet<QString> names;
+    for (const QString& name : QFontDatabase::families()) {
+      names.insert(name.toCaseFolded());
+    }
+    return names;
+  }();
+  return families.contains(family.toCaseFolded());
+}
+
 // Meiryo UI has narrow kana; the Japanese faces of Linux set kana a full em wide, so the
 // layouts made for it (a label that ends where a list begins, a list just wide enough for
 // its longest item) would overflow. Condensed to this share they fit again.
@@ -44,13 +59,23 @@ QFont toQFont(const ui::Font& font) {
     families += japaneseFaces();
   }
   families.removeDuplicates();
+  QStringList present;
+  for (const QString& family : families) {
+    if (installed(family)) {
+      present += family;
+    }
+  }
+  // With none of them there, fontconfig's own choice for the name is the best there is.
+  if (!present.isEmpty()) {
+    families = present;
+  }
 
   QFont result;
   result.setFamilies(families);
   result.setStyleHint(QFont::SansSerif);
   result.setPixelSize(font.height);
   result.setBold(font.bold);
-  if (font.charset == ui::Charset::ShiftJis && !QFontDatabase::hasFamily(name)) {
+  if (font.charset == ui::Charset::ShiftJis && !installed(name)) {
     result.setStretch(kJapaneseStandInStretch);
   }
   return result;
