@@ -6,7 +6,7 @@
 #   bash scripts/bench-linux.sh OUT LAUNCHES
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-out=$1
+out=$(realpath -m "$1")
 launches=$2
 
 cd "$root"

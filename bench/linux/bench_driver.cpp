@@ -179,8 +179,8 @@ class XConnection {
       unsigned long after = 0;
       unsigned char* data = nullptr;
       std::string text;
-      if (XGetWindowProperty(display_, requestor_, transfer_, 0, 4096, True, AnyPropertyType,
-                             &type, &format, &count, &after, &data) == Success &&
+      if (XGetWindowProperty(display_, requestor_, transfer_, 0, 4096, True, AnyPropertyType, &type,
+                             &format, &count, &after, &data) == Success &&
           data != nullptr) {
         text.assign(reinterpret_cast<const char*>(data), count);
         XFree(data);
@@ -244,8 +244,8 @@ Launched launch(XConnection& x, const std::string& program) {
       }
       const auto frame = clientOfFrame.find(mapped);
       const Window client = frame != clientOfFrame.end() ? frame->second
-                            : ours(mapped)                ? mapped
-                                                          : None;
+                            : ours(mapped)               ? mapped
+                                                         : None;
       if (client == None) {
         continue;
       }
@@ -399,7 +399,8 @@ struct Comparison {
 
 int main(int argc, char** argv) {
   if (argc < 4) {
-    std::fprintf(stderr, "usage: bench_driver <hayamiru> <floor_window> <result.json> [launches]\n");
+    std::fprintf(stderr,
+                 "usage: bench_driver <hayamiru> <floor_window> <result.json> [launches]\n");
     return 2;
   }
   const std::string program = argv[1];
