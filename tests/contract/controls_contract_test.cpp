@@ -49,6 +49,22 @@ TEST_F(Controls, RightJustifiedLabelFitsItsTextAndKeepsItsRightEdge) {
   EXPECT_EQ(label.bounds(), first);
 }
 
+// A running display changes only digits; whatever a toolkit saves on that, each time must end
+// up fitted as a label made with it would be.
+TEST_F(Controls, RunningDisplayIsFittedAsAFreshLabelWouldBe) {
+  ui::Label& running = form->addLabel(layout::display());
+  show(*form);
+  for (const std::string text :
+       {"00:00:00.300", "11:11:11.111", "00:00:01.000", "23:59:59.999", "1:11:11.111",
+        "01:11:11.111", "WW:WW:WW.WWW", "ii:ii:ii.iii", "00:00:00.000"}) {
+    running.setText(text);
+    ui::LabelOptions options = layout::display();
+    options.text = text;
+    const ui::Label& fresh = form->addLabel(options);
+    EXPECT_EQ(running.bounds(), fresh.bounds()) << text;
+  }
+}
+
 TEST_F(Controls, LeftJustifiedLabelKeepsItsLeftEdge) {
   ui::LabelOptions options = layout::modifierCaption();
   options.bounds = {8, 11, 300, 40};

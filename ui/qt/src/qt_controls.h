@@ -31,10 +31,12 @@ class QtLabel final : public ui::Label {
 
  private:
   void fitToText();
+  bool sameWidthAsShown(const QString& text) const;
 
   QLabel* label_;
   bool autoSize_;
   bool rightJustify_;
+  bool digitsOfOneWidth_ = false;
 };
 
 class QtEdit final : public ui::Edit {

@@ -9,6 +9,25 @@
 
 namespace hayamiru::qt {
 
+namespace {
+
+bool digitsOfOneWidth(const QFont& font) {
+  const QFontMetrics metrics(font);
+  const int zero = metrics.horizontalAdvance(QLatin1Char('0'));
+  for (char digit = '1'; digit <= '9'; ++digit) {
+    if (metrics.horizontalAdvance(QLatin1Char(digit)) != zero) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool isDigit(QChar c) {
+  return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+}  // namespace
+
 QtLabel::QtLabel(QWidget& parent, const ui::LabelOptions& options)
     : label_(new QLabel(&parent)),
       autoSize_(options.autoSize),
@@ -19,6 +38,7 @@ QtLabel::QtLabel(QWidget& parent, const ui::LabelOptions& options)
   label_->setGeometry(options.bounds.left, options.bounds.top, options.bounds.width,
                       options.bounds.height);
   label_->setText(toQString(options.text));
+  digitsOfOneWidth_ = autoSize_ && digitsOfOneWidth(label_->font());
   if (!options.accessibleName.empty()) {
     label_->setAccessibleName(toQString(options.accessibleName));
   }
@@ -31,8 +51,27 @@ std::string QtLabel::text() const {
 }
 
 void QtLabel::setText(const std::string& text) {
-  label_->setText(toQString(text));
-  fitToText();
+  const QString shown = toQString(text);
+  const bool sameWidth = sameWidthAsShown(shown);
+  label_->setText(shown);
+  if (!sameWidth) {
+    fitToText();
+  }
+}
+
+// A running display changes only digits, several times a second; where all digits are one
+// width, as in the faces a display uses, its size stays and need not be measured again.
+bool QtLabel::sameWidthAsShown(const QString& text) const {
+  const QString shown = label_->text();
+  if (!digitsOfOneWidth_ || text.size() != shown.size()) {
+    return false;
+  }
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] != shown[i] && !(isDigit(text[i]) && isDigit(shown[i]))) {
+      return false;
+    }
+  }
+  return true;
 }
 
 ui::Rect QtLabel::bounds() const {
