@@ -28,6 +28,15 @@ void preferWaylandInAWaylandSession() {
   }
 }
 
+// A window this small gains nothing from sharing its pixels with the X server through shared
+// memory, and with it every repaint of the running display would first wait for the server to
+// have read the last one: a round trip three times a second. A choice of the user's stays.
+void paintWithoutSharedMemory() {
+  if (qEnvironmentVariableIsEmpty("QT_XCB_NO_MITSHM")) {
+    qputenv("QT_XCB_NO_MITSHM", "1");
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -43,6 +52,7 @@ int main(int argc, char** argv) {
     return hayamiru::qt::toggleRunningProgram(HAYAMIRU_APP_ID);
   }
   preferWaylandInAWaylandSession();
+  paintWithoutSharedMemory();
   // Ties the windows to the desktop entry: its icon in the task bar, and the name under
   // which the desktop portal remembers the hot key and `--toggle` finds the program.
   QGuiApplication::setDesktopFileName(QStringLiteral(HAYAMIRU_APP_ID));
