@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "hayamiru/ui/startup_timeline.h"
 #include "win32_application_impl.h"
 #include "win32_controls.h"
 #include "win32_form.h"
@@ -94,8 +95,18 @@ void Win32Application::run(ui::Form& mainForm) {
   mainForm_.runWith(mainForm);
   // SW_SHOWDEFAULT takes the showing that whoever started the program asked for.
   static_cast<Win32Form&>(mainForm).showWith(SW_SHOWDEFAULT);
+  ui::markStartup(ui::StartupStep::MainWindowShown);
+  // Painted once no window of ours is waiting for its paint any more.
+  bool painted = !ui::startupTimelineOn();
   MSG message;
-  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+  while (true) {
+    if (!painted && (HIWORD(GetQueueStatus(QS_PAINT)) & QS_PAINT) == 0) {
+      painted = true;
+      ui::markStartup(ui::StartupStep::MainWindowPainted);
+    }
+    if (GetMessageW(&message, nullptr, 0, 0) <= 0) {
+      break;
+    }
     dispatch(message);
   }
 }
