@@ -36,12 +36,21 @@ void settle(int milliseconds = 200) {
   QTest::qWait(milliseconds);
 }
 
-QString netWmState(WId window) {
+QString windowProperty(WId window, const char* property) {
   QProcess xprop;
   xprop.start(QStringLiteral("xprop"),
-              {QStringLiteral("-id"), QString::number(window), QStringLiteral("_NET_WM_STATE")});
+              {QStringLiteral("-id"), QString::number(window), QString::fromLatin1(property)});
   xprop.waitForFinished();
   return QString::fromUtf8(xprop.readAllStandardOutput());
+}
+
+QString netWmState(WId window) {
+  return windowProperty(window, "_NET_WM_STATE");
+}
+
+// What the window manager lets the user do with the window (its title bar buttons and menu).
+bool maximiseAllowed(WId window) {
+  return windowProperty(window, "_NET_WM_ALLOWED_ACTIONS").contains(QStringLiteral("MAXIMIZE"));
 }
 
 bool staysOnTop(WId window) {
@@ -247,6 +256,39 @@ TEST_F(X11, FirstStartIsCentredByTheOuterFrame) {
   });
   EXPECT_EQ(code, 0);
   EXPECT_TRUE(settingsBytesOf(app).contains("Form1Top="));
+}
+
+// A double click on the title bar maximises in the window manager's default set-up; on the
+// fixed-size windows it must change nothing, and no maximise action may be offered.
+TEST_F(X11, FixedSizeWindowsCannotBeMaximised) {
+  const int code = runScripted(app, [&](QWidget* main) {
+    EXPECT_TRUE(QTest::qWaitFor([&] { return main->frameGeometry().height() > 46; }, 3000));
+    settle();
+    const QRect frame = main->frameGeometry();
+    EXPECT_FALSE(maximiseAllowed(main->winId()));
+    const int titleBar = main->geometry().top() - frame.top();
+    xdotool({QStringLiteral("mousemove"), QString::number(frame.center().x()),
+             QString::number(frame.top() + titleBar / 2), QStringLiteral("click"),
+             QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
+             QStringLiteral("80"), QStringLiteral("1")});
+    settle(500);
+    EXPECT_EQ(main->frameGeometry(), frame);
+    EXPECT_FALSE(netWmState(main->winId()).contains(QStringLiteral("MAXIMIZED")));
+
+    bool sawDialog = false;
+    whenModal([&](QWidget* dialog) {
+      sawDialog = true;
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
+      settle();
+      EXPECT_FALSE(maximiseAllowed(dialog->winId()));
+      closeThroughWindowManager(dialog->winId());
+    });
+    clickAt(buttonNamed(main, QStringLiteral("計測\nスタート")), "3");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return sawDialog && QApplication::activeModalWidget() == nullptr; }, 10000));
+    closeThroughWindowManager(main->winId());
+  });
+  EXPECT_EQ(code, 0);
 }
 
 TEST_F(X11, ModifierMustMatchExactly) {
