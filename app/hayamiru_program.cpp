@@ -4,6 +4,7 @@
 #include <memory>
 #include <string_view>
 
+#include "hayamiru/ui/startup_timeline.h"
 #include "hayamiru_unit1.h"
 #include "unit4.h"
 
@@ -33,11 +34,16 @@ int runHayamiru(ui::Application& application) {
   try {
     // Each window object exists, with its stored layout, before its creation handler runs; an
     // error in a creation handler is shown and start-up goes on.
+    using ui::StartupStep;
     form3 = std::make_unique<TForm3>(application);
+    ui::markStartup(StartupStep::MainWindowMade);
     application.invoke([&] { form3->FormCreate(); });
+    ui::markStartup(StartupStep::MainWindowCreated);
     place = "ダイアログの作成中";
     form4 = std::make_unique<TForm4>(application, *form3);
+    ui::markStartup(StartupStep::DialogMade);
     application.invoke([&] { form4->FormCreate(); });
+    ui::markStartup(StartupStep::DialogCreated);
     form3->Form4 = form4.get();
     application.onToggleRequested = [&] { application.invoke([&] { form3->ToggleStartStop(); }); };
 

@@ -4,6 +4,7 @@
 #include "hayamiru/core/result_line.h"
 #include "hayamiru/core/time_text.h"
 #include "hayamiru/core/user_settings.h"
+#include "hayamiru/ui/startup_timeline.h"
 #include "layout.h"
 #include "unit4.h"
 
@@ -46,6 +47,7 @@ void TForm3::FormCreate() {
       return core::centredDefaultPosition(area.width(), area.height(), form_->width(),
                                           form_->height());
     });
+    ui::markStartup(ui::StartupStep::MainWindowSettingsRead);
     form_->setTop(settings.position.top);
     form_->setLeft(settings.position.left);
     edtNAME.setText(settings.teamName);

@@ -4,6 +4,7 @@
 #include "hayamiru/core/hotkey_tables.h"
 #include "hayamiru/core/mem_ini_file.h"
 #include "hayamiru/core/user_settings.h"
+#include "hayamiru/ui/startup_timeline.h"
 #include "hayamiru_unit1.h"
 #include "layout.h"
 
@@ -46,6 +47,7 @@ void TForm4::FormCreate() {
   {
     const core::TMemIniFile ini(app_.settingsFilePath(), app_.fileAccess(), app_.caseMapping());
     const core::HotKeyChoice stored = core::readHotKeyChoice(ini);
+    ui::markStartup(ui::StartupStep::DialogSettingsRead);
     cb_KeyAdd2.setItemIndex(
         core::selectionForStoredIndex(stored.modifierIndex, cb_KeyAdd2.itemCount()));
     cb_Key2.setItemIndex(core::selectionForStoredIndex(stored.keyIndex, cb_Key2.itemCount()));

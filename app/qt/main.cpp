@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "command_line.h"
+#include "hayamiru/posix/startup_timeline.h"
 #include "hayamiru/qt/qt_application.h"
 #include "hayamiru/qt/remote_toggle.h"
+#include "hayamiru/ui/startup_timeline.h"
 #include "hayamiru_program.h"
 
 namespace {
@@ -40,6 +42,8 @@ void paintWithoutSharedMemory() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  hayamiru::posix::beginStartupTimelineIfAsked();
+  hayamiru::ui::markStartup(hayamiru::ui::StartupStep::ProcessEntry);
   // Read before Qt starts, so that --help and --version need no display.
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
   const hayamiru::ParsedCommandLine commandLine = hayamiru::parseCommandLine(arguments);
@@ -57,6 +61,7 @@ int main(int argc, char** argv) {
   // which the desktop portal remembers the hot key and `--toggle` finds the program.
   QGuiApplication::setDesktopFileName(QStringLiteral(HAYAMIRU_APP_ID));
   const auto application = hayamiru::qt::createApplication(argc, argv);
+  hayamiru::ui::markStartup(hayamiru::ui::StartupStep::ToolkitReady);
   // Every size built in (app/qt/CMakeLists.txt says which). Read as PNG outright: guessing
   // the format would load every image plug-in Qt has.
   QIcon icon;

@@ -165,6 +165,36 @@ TEST_F(Lists, AnErrorInTheChangeHandlerIsShown) {
   EXPECT_EQ(list->itemIndex(), 1);
 }
 
+// The program fills the dialog at start-up and shows it much later, if ever: what it set
+// before the first showing is what the dialog shows, and the list moves on from there.
+TEST_F(Controls, DialogShowsWhatWasSetOnItsControlsBeforeItsFirstShowing) {
+  const auto dialog = makeDialog(*form);
+  ui::Label& label = dialog->addLabel(layout::modifierCaption());
+  ui::ComboBox& list = dialog->addComboBox(layout::modifierList());
+  ui::Memo& memo = dialog->addMemo(layout::instructions());
+  std::vector<int> changes;
+  list.onChange = [&] { changes.push_back(list.itemIndex()); };
+  for (const char* item : {"なし", "Shift", "Ctl", "Alt"}) {
+    list.addItem(item);
+  }
+  list.setItemIndex(1);
+  memo.addLine("一行目");
+  memo.addLine("二行目");
+  label.setText("補助キー");
+  const ui::Rect fitted = label.bounds();
+
+  show(*dialog);
+  EXPECT_EQ(list.itemCount(), 4);
+  EXPECT_EQ(list.itemText(3), "Alt");
+  EXPECT_EQ(list.itemIndex(), 1);
+  EXPECT_EQ(memo.text(), "一行目\r\n二行目\r\n");
+  EXPECT_EQ(label.text(), "補助キー");
+  EXPECT_EQ(label.bounds(), fitted);
+  driver->pressDownKey(list);
+  EXPECT_TRUE(driver->runUntil([&] { return !changes.empty(); }));
+  EXPECT_EQ(changes, std::vector<int>{2});
+}
+
 // Presses on a glass button, and what the program hears of them.
 class GlassButtons : public Controls {
  protected:

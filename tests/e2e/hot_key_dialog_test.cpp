@@ -176,6 +176,24 @@ TEST_F(HotKeySettingsDialog, TheOldHotKeyWorksWhileTheDialogIsOpenAndNoLongerAft
   EXPECT_EQ(availability(main), kStoppedPicture);
 }
 
+// Most runs never open the dialog: its window is made at its first showing, not at start.
+TEST_F(HotKeySettingsDialog, ItsWindowIsMadeAtItsFirstShowing) {
+  const auto dialogWindows = [&] {
+    int count = 0;
+    for (HWND window : topLevelWindows(app.processId())) {
+      count += windowText(window) == kDialogCaption ? 1 : 0;
+    }
+    return count;
+  };
+  const MainWindow main = launch();
+  pause(300ms);
+  EXPECT_EQ(dialogWindows(), 0) << "the dialog's window exists before its first showing";
+  const HotKeyDialog dialog = openDialog(main, main.start);
+  EXPECT_EQ(dialogWindows(), 1);
+  closeDialog(main, dialog);
+  EXPECT_EQ(dialogWindows(), 1) << "closing the dialog keeps its window for the next showing";
+}
+
 TEST_F(HotKeySettingsDialog, OnlyARightPressOnAnEnabledStartOrStopOpensIt) {
   const MainWindow main = launch();
   // Stop is disabled in Reset; a middle press on start neither opens the dialog nor clicks.

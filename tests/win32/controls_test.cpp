@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "hayamiru/win32/win32_application.h"
 #include "win32_test_support.h"
 #include "win32_text.h"
@@ -210,6 +212,97 @@ TEST_F(Win32ControlsTest, ControlsAreChildWindowsInCreationOrder) {
               CSTR_EQUAL)
         << i;
   }
+}
+
+template <class Options>
+Options withBounds(const ui::Rect& bounds) {
+  Options options;
+  options.bounds = bounds;
+  return options;
+}
+
+// An owned window and its controls are made at its first showing; what the program set on
+// the form and its controls before then is what the windows show.
+TEST_F(Win32ControlsTest, OwnedFormIsMadeAtItsFirstShowingWithWhatWasSetBefore) {
+  ui::FormOptions options;
+  options.caption = "後から";
+  options.border = ui::BorderStyle::Dialog;
+  options.clientWidth = 306;
+  options.clientHeight = 200;
+  const auto dialog = application->createForm(options, form.get());
+  auto labelOptions = withBounds<ui::LabelOptions>({8, 8, 200, 20});
+  labelOptions.font = kListFont;
+  labelOptions.text = "前";
+  ui::Label& label = dialog->addLabel(labelOptions);
+  ui::Edit& edit = dialog->addEdit(withBounds<ui::EditOptions>({8, 30, 100, 21}));
+  auto listOptions = withBounds<ui::ComboBoxOptions>({8, 60, 120, 25});
+  listOptions.font = kListFont;
+  ui::ComboBox& list = dialog->addComboBox(listOptions);
+  ui::Memo& memo = dialog->addMemo(withBounds<ui::MemoOptions>({8, 90, 200, 40}));
+  auto buttonOptions = withBounds<ui::GlassButtonOptions>({220, 8, 60, 44});
+  buttonOptions.caption = "押す";
+  ui::GlassButton& button = dialog->addGlassButton(buttonOptions);
+
+  label.setText("長いほうの見出し");
+  const ui::Rect fitted = label.bounds();
+  edit.setText("チーム");
+  for (const char* item : {"なし", "Shift", "Ctl"}) {
+    list.addItem(item);
+  }
+  list.setItemIndex(2);
+  for (int line = 1; line <= 6; ++line) {
+    memo.addLine(std::to_string(line) + "行目");
+  }
+  button.setCaption("押して\r\nください");
+  button.setEnabled(false);
+  button.setBold(true);
+  dialog->setLeft(40);
+  dialog->setTop(50);
+
+  EXPECT_EQ(findForm(L"後から"), nullptr) << "made before its first showing";
+  EXPECT_EQ(dialog->caption(), "後から");
+  EXPECT_EQ(dialog->left(), 40);
+  EXPECT_EQ(dialog->top(), 50);
+  EXPECT_FALSE(dialog->visible());
+  EXPECT_EQ(list.itemIndex(), 2);
+  EXPECT_EQ(list.itemText(1), "Shift");
+  EXPECT_FALSE(button.enabled());
+
+  dialog->show();
+  HWND dialogWindow = findForm(L"後から");
+  ASSERT_NE(dialogWindow, nullptr);
+  EXPECT_EQ(GetWindow(dialogWindow, GW_OWNER), window);
+  RECT outer{};
+  GetWindowRect(dialogWindow, &outer);
+  EXPECT_EQ(outer.left, 40);
+  EXPECT_EQ(outer.top, 50);
+
+  HWND labelWindow = findChild(dialogWindow, L"STATIC");
+  EXPECT_EQ(GetWindow(dialogWindow, GW_CHILD), labelWindow) << "creation order";
+  EXPECT_EQ(windowText(labelWindow), L"長いほうの見出し");
+  RECT real{};
+  GetWindowRect(labelWindow, &real);
+  MapWindowPoints(nullptr, dialogWindow, reinterpret_cast<POINT*>(&real), 2);
+  EXPECT_EQ((ui::Rect{real.left, real.top, real.right - real.left, real.bottom - real.top}),
+            fitted);
+  EXPECT_EQ(windowText(findChild(dialogWindow, L"EDIT")), L"チーム");
+  HWND listWindow = findChild(dialogWindow, L"COMBOBOX");
+  EXPECT_EQ(SendMessageW(listWindow, CB_GETCOUNT, 0, 0), 3);
+  EXPECT_EQ(SendMessageW(listWindow, CB_GETCURSEL, 0, 0), 2);
+  EXPECT_NE(SendMessageW(listWindow, WM_GETFONT, 0, 0), 0);
+  HWND memoWindow = findChild(dialogWindow, L"EDIT", 1);
+  EXPECT_EQ(windowText(memoWindow), L"1行目\r\n2行目\r\n3行目\r\n4行目\r\n5行目\r\n6行目\r\n");
+  EXPECT_EQ(SendMessageW(memoWindow, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+  HWND buttonWindow = findChild(dialogWindow, L"HayamiruGlassButton");
+  EXPECT_EQ(windowText(buttonWindow), L"押して\r\nください");
+  EXPECT_FALSE(IsWindowEnabled(buttonWindow));
+  EXPECT_TRUE(button.bold());
+
+  // From now on the windows are the controls' state.
+  SendMessageW(listWindow, CB_SETCURSEL, 0, 0);
+  EXPECT_EQ(list.itemIndex(), 0);
+  SetWindowTextW(memoWindow, L"手で");
+  EXPECT_EQ(memo.text(), "手で");
 }
 
 TEST_F(Win32ControlsTest, TimerTickPostedBeforeStoppingIsDropped) {

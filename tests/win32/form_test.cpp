@@ -90,6 +90,7 @@ TEST_F(Win32FormTest, DialogFrameHasOnlyTheCloseBoxAndIsOwned) {
   const auto main = makeMain("主窓");
   const auto dialog = makeDialog("ダイアログ", *main);
   HWND mainWindow = findForm(L"主窓");
+  dialog->show();
   HWND dialogWindow = findForm(L"ダイアログ");
   const LONG_PTR s = style(dialogWindow);
   EXPECT_NE(s & WS_SYSMENU, 0);
@@ -170,7 +171,7 @@ TEST_F(Win32FormTest, ModalShowingDisablesTheOthersAndKeepsTheirEventsFlowing) {
   const auto main = makeMain("モーダル主");
   const auto dialog = makeDialog("モーダル", *main);
   HWND mainWindow = findForm(L"モーダル主");
-  HWND dialogWindow = findForm(L"モーダル");
+  HWND dialogWindow = nullptr;  // made at its first showing
   auto& opener = main->addTimer(30);
   auto& during = main->addTimer(40);
   std::vector<std::int64_t> hotKeys;
@@ -192,6 +193,7 @@ TEST_F(Win32FormTest, ModalShowingDisablesTheOthersAndKeepsTheirEventsFlowing) {
   // Runs inside the dialog's loop: the main window's timer and hot key still arrive.
   during.onTimer = [&] {
     if (++duringTicks == 1) {
+      dialogWindow = findForm(L"モーダル");
       mainEnabledDuring = IsWindowEnabled(mainWindow) != FALSE;
       dialogVisibleDuring = IsWindowVisible(dialogWindow) != FALSE;
       PostMessageW(mainWindow, WM_HOTKEY, 0xC123, 0);

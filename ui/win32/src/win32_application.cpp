@@ -2,11 +2,9 @@
 
 #include <windows.h>
 
-#include <commctrl.h>
-
 #include <algorithm>
-#include <initializer_list>
 
+#include "hayamiru/ui/startup_timeline.h"
 #include "win32_application_impl.h"
 #include "win32_controls.h"
 #include "win32_form.h"
@@ -29,26 +27,11 @@ std::unique_ptr<ui::Application> createApplication() {
 }
 
 Win32Application::Win32Application() : instance_(GetModuleHandleW(nullptr)) {
-  // Asked for one by one: an older common controls library refuses a request that holds a
-  // class it does not know, and the tooltips must not depend on the newer standard classes.
-  for (const DWORD classes : {DWORD{ICC_WIN95_CLASSES}, DWORD{ICC_STANDARD_CLASSES}}) {
-    INITCOMMONCONTROLSEX commonControls{};
-    commonControls.dwSize = sizeof commonControls;
-    commonControls.dwICC = classes;
-    InitCommonControlsEx(&commonControls);
-  }
-
+  // The standard controls come from the common controls that the manifest names, without
+  // being asked for; the one class of that library beyond them, the tooltip, is asked for
+  // when the first hint pop-up is made.
   Win32Form::registerWindowClass(instance_);
   Win32GlassButton::registerWindowClass(instance_);
-
-  WNDCLASSEXW messageClass{};
-  messageClass.cbSize = sizeof messageClass;
-  messageClass.lpfnWndProc = DefWindowProcW;
-  messageClass.hInstance = instance_;
-  messageClass.lpszClassName = kMessageWindowClass;
-  RegisterClassExW(&messageClass);
-  messageWindow_ = CreateWindowExW(0, kMessageWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
-                                   nullptr, instance_, nullptr);
 }
 
 Win32Application::~Win32Application() {
@@ -94,8 +77,18 @@ void Win32Application::run(ui::Form& mainForm) {
   mainForm_.runWith(mainForm);
   // SW_SHOWDEFAULT takes the showing that whoever started the program asked for.
   static_cast<Win32Form&>(mainForm).showWith(SW_SHOWDEFAULT);
+  ui::markStartup(ui::StartupStep::MainWindowShown);
+  // Painted once no window of ours is waiting for its paint any more.
+  bool painted = !ui::startupTimelineOn();
   MSG message;
-  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+  while (true) {
+    if (!painted && (HIWORD(GetQueueStatus(QS_PAINT)) & QS_PAINT) == 0) {
+      painted = true;
+      ui::markStartup(ui::StartupStep::MainWindowPainted);
+    }
+    if (GetMessageW(&message, nullptr, 0, 0) <= 0) {
+      break;
+    }
     dispatch(message);
   }
 }
@@ -156,6 +149,21 @@ void Win32Application::showModal(ui::Form& shown) {
   if (previouslyActive != nullptr && IsWindow(previouslyActive)) {
     SetActiveWindow(previouslyActive);
   }
+}
+
+HWND Win32Application::clipboardOwner() {
+  // Made at the first copy: most runs copy nothing, and start-up need not wait for it.
+  if (messageWindow_ == nullptr) {
+    WNDCLASSEXW messageClass{};
+    messageClass.cbSize = sizeof messageClass;
+    messageClass.lpfnWndProc = DefWindowProcW;
+    messageClass.hInstance = instance_;
+    messageClass.lpszClassName = kMessageWindowClass;
+    RegisterClassExW(&messageClass);
+    messageWindow_ = CreateWindowExW(0, kMessageWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
+                                     nullptr, instance_, nullptr);
+  }
+  return messageWindow_;
 }
 
 void Win32Application::terminate() {

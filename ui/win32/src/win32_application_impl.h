@@ -59,11 +59,12 @@ class Win32Application final : public ui::Application {
   // tab stops, keys for a focused button) see keyboard input first.
   void dispatch(MSG& message);
   Win32Form* formOf(HWND window) const;
+  HWND clipboardOwner();
   // Disables every enabled, visible form but `except`; returns what it disabled.
   std::vector<HWND> disableOtherForms(const Win32Form* except);
 
   HINSTANCE instance_;
-  HWND messageWindow_ = nullptr;  // owns the clipboard while we write it
+  HWND messageWindow_ = nullptr;  // owns the clipboard while we write it; made at the first copy
   std::vector<Win32Form*> forms_;
   ui::MainFormChoice mainForm_;
   bool terminating_ = false;

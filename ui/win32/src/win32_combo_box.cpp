@@ -10,10 +10,13 @@
 namespace hayamiru::win32 {
 
 Win32ComboBox::Win32ComboBox(ControlHost& host, const ui::ComboBoxOptions& options)
-    : application_(host.application()), font_(options.font) {
+    : ChildWindow(host), application_(host.application()), options_(options) {}
+
+void Win32ComboBox::makeWindow(ControlHost& host) {
+  font_ = FontHandle(options_.font);
   create(host, L"COMBOBOX",
-         CBS_DROPDOWNLIST | CBS_HASSTRINGS | WS_VSCROLL | (options.tabStop ? WS_TABSTOP : 0), 0,
-         options.bounds, "");
+         CBS_DROPDOWNLIST | CBS_HASSTRINGS | WS_VSCROLL | (options_.tabStop ? WS_TABSTOP : 0), 0,
+         options_.bounds, L"");
   SendMessageW(handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
   // The window of a drop-down list is as high as the closed box, which the font decides;
   // the height given at creation is that of the opened list. The common controls 6 take the
@@ -21,45 +24,57 @@ Win32ComboBox::Win32ComboBox(ControlHost& host, const ui::ComboBoxOptions& optio
   RECT closed{};
   GetWindowRect(handle(), &closed);
   const auto rowHeight = static_cast<int>(SendMessageW(handle(), CB_GETITEMHEIGHT, 0, 0));
-  const int openedHeight = (closed.bottom - closed.top) + rowHeight * options.dropDownCount + 2;
-  SetWindowPos(handle(), nullptr, 0, 0, options.bounds.width, openedHeight,
+  const int openedHeight = (closed.bottom - closed.top) + rowHeight * options_.dropDownCount + 2;
+  SetWindowPos(handle(), nullptr, 0, 0, options_.bounds.width, openedHeight,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  SendMessageW(handle(), CB_SETMINVISIBLE, static_cast<WPARAM>(options.dropDownCount), 0);
+  SendMessageW(handle(), CB_SETMINVISIBLE, static_cast<WPARAM>(options_.dropDownCount), 0);
+  for (const std::string& item : items_) {
+    const std::wstring text = toWide(item);
+    SendMessageW(handle(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  }
+  SendMessageW(handle(), CB_SETCURSEL, static_cast<WPARAM>(itemIndex_), 0);
 }
 
 void Win32ComboBox::clear() {
-  SendMessageW(handle(), CB_RESETCONTENT, 0, 0);
+  items_.clear();
+  itemIndex_ = -1;
+  if (handle() != nullptr) {
+    SendMessageW(handle(), CB_RESETCONTENT, 0, 0);
+  }
 }
 
 void Win32ComboBox::addItem(const std::string& text) {
-  const std::wstring item = toWide(text);
-  SendMessageW(handle(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+  items_.push_back(text);
+  if (handle() != nullptr) {
+    const std::wstring item = toWide(text);
+    SendMessageW(handle(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+  }
 }
 
 int Win32ComboBox::itemCount() const {
-  return static_cast<int>(SendMessageW(handle(), CB_GETCOUNT, 0, 0));
+  return static_cast<int>(items_.size());
 }
 
 std::string Win32ComboBox::itemText(int index) const {
-  const LRESULT length = SendMessageW(handle(), CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
-  if (length == CB_ERR) {
+  if (index < 0 || index >= itemCount()) {
     return {};
   }
-  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-  const LRESULT copied = SendMessageW(handle(), CB_GETLBTEXT, static_cast<WPARAM>(index),
-                                      reinterpret_cast<LPARAM>(text.data()));
-  text.resize(copied == CB_ERR ? 0 : static_cast<std::size_t>(copied));
-  return toUtf8(text);
+  return items_[static_cast<std::size_t>(index)];
 }
 
 int Win32ComboBox::itemIndex() const {
-  return static_cast<int>(SendMessageW(handle(), CB_GETCURSEL, 0, 0));
+  if (handle() != nullptr) {
+    return static_cast<int>(SendMessageW(handle(), CB_GETCURSEL, 0, 0));
+  }
+  return itemIndex_;
 }
 
 void Win32ComboBox::setItemIndex(int index) {
+  itemIndex_ = ui::selectionFor(index, itemCount());
   // CB_SETCURSEL sends no CBN_SELCHANGE, so a selection made here is no user change.
-  SendMessageW(handle(), CB_SETCURSEL, static_cast<WPARAM>(ui::selectionFor(index, itemCount())),
-               0);
+  if (handle() != nullptr) {
+    SendMessageW(handle(), CB_SETCURSEL, static_cast<WPARAM>(itemIndex_), 0);
+  }
 }
 
 void Win32ComboBox::notify(WORD code) {

@@ -2,6 +2,8 @@
 
 // The child windows of a form, one class per kind of control. Each hides its window messages
 // in its own source file; the form only routes the notifications a control sends to it.
+// A control keeps what the program sets on it (texts, items, selection, states) until its
+// form's window exists and the control's own window is made; then it hands it on.
 
 #include <windows.h>
 
@@ -57,6 +59,8 @@ class ControlHost {
   virtual Win32Application& application() const = 0;
   virtual int nextControlId() = 0;
   virtual Tooltip& tooltip() = 0;
+  // The form's window, made now if it has none yet.
+  virtual HWND madeHandle() = 0;
   // Passes a mouse message of `window` on to the form's hint pop-up, if it has one.
   virtual void relayMouseToHints(HWND window, UINT message, WPARAM wParam, LPARAM lParam) = 0;
 
@@ -71,7 +75,12 @@ class ChildWindow {
   ChildWindow(const ChildWindow&) = delete;
   ChildWindow& operator=(const ChildWindow&) = delete;
 
+  // Null until the control's window is made.
   HWND handle() const { return handle_; }
+
+  // Makes the control's window on its form's, which exists by now, with what was set on the
+  // control before.
+  virtual void makeWindow(ControlHost& host) = 0;
 
   // A notification code the control sent to its form with WM_COMMAND.
   virtual void notify(WORD code) { (void)code; }
@@ -82,14 +91,16 @@ class ChildWindow {
   }
 
  protected:
-  ChildWindow() = default;
-  // Creates a standard control of `className` on the host's window.
+  // The control's number among its form's children is taken now, in creation order.
+  explicit ChildWindow(ControlHost& host);
+  // Creates a control of `className` on the host's window.
   void create(ControlHost& host, const wchar_t* className, DWORD style, DWORD exStyle,
-              const ui::Rect& bounds, const std::string& text);
+              const ui::Rect& bounds, const std::wstring& text, void* creationData = nullptr);
   void setHandle(HWND handle) { handle_ = handle; }
 
  private:
   HWND handle_ = nullptr;
+  int id_;
 };
 
 class Win32Label final : public ui::Label, public ChildWindow {
@@ -99,15 +110,22 @@ class Win32Label final : public ui::Label, public ChildWindow {
   void setText(const std::string& text) override;
   ui::Rect bounds() const override;
 
- private:
-  void fitToText(const std::wstring& text);
+  void makeWindow(ControlHost& host) override;
 
-  FontHandle font_;
-  TextMeasurer measurer_;
+ private:
+  // Fits the bounds to the text, if the text changed since they were last fitted.
+  void fitToText() const;
+
+  ui::Font fontOptions_;
   bool autoSize_;
   bool rightJustify_;
+  std::wstring text_;
+  // Made when the label is first measured or shown.
+  mutable FontHandle font_;
+  mutable std::unique_ptr<TextMeasurer> measurer_;
+  mutable bool fitted_;  // without auto-size, always
   // Where the label stands in its form; only fitToText moves it.
-  ui::Rect bounds_;
+  mutable ui::Rect bounds_;
 };
 
 class Win32Edit final : public ui::Edit, public ChildWindow {
@@ -116,7 +134,10 @@ class Win32Edit final : public ui::Edit, public ChildWindow {
   std::string text() const override;
   void setText(const std::string& text) override;
 
+  void makeWindow(ControlHost& host) override;
+
  private:
+  ui::EditOptions options_;
   FontHandle font_;
 };
 
@@ -130,11 +151,17 @@ class Win32ComboBox final : public ui::ComboBox, public ChildWindow {
   int itemIndex() const override;
   void setItemIndex(int index) override;
 
+  void makeWindow(ControlHost& host) override;
   void notify(WORD code) override;
 
  private:
   Win32Application& application_;
+  ui::ComboBoxOptions options_;
   FontHandle font_;
+  // The user cannot change the items, so they are read from here; the selection, once the
+  // window exists, from the window.
+  std::vector<std::string> items_;
+  int itemIndex_ = -1;
 };
 
 class Win32Memo final : public ui::Memo, public ChildWindow {
@@ -144,10 +171,13 @@ class Win32Memo final : public ui::Memo, public ChildWindow {
   void addLine(const std::string& text) override;
   std::string text() const override;
 
+  void makeWindow(ControlHost& host) override;
   HBRUSH background(HDC dc) override;
 
  private:
+  ui::MemoOptions options_;
   FontHandle font_;
+  std::wstring text_;  // until the window exists
 };
 
 class Win32GlassButton final : public ui::GlassButton, public ChildWindow {
@@ -160,6 +190,8 @@ class Win32GlassButton final : public ui::GlassButton, public ChildWindow {
   void setEnabled(bool enabled) override;
   bool bold() const override;
   void setBold(bool bold) override;
+
+  void makeWindow(ControlHost& host) override;
 
   static void registerWindowClass(HINSTANCE instance);
 
@@ -178,6 +210,7 @@ class Win32GlassButton final : public ui::GlassButton, public ChildWindow {
   ControlHost* hintHost_ = nullptr;
   ui::GlassButtonOptions options_;
   FontHandle font_;
+  bool enabled_ = true;    // until the window exists
   bool tracking_ = false;  // the left button went down here and the mouse is captured
   bool pressedLook_ = false;
 };
@@ -197,7 +230,8 @@ class Win32Timer final : public ui::Timer {
   void elapse();
 
  private:
-  HWND window_;
+  ControlHost& host_;
+  HWND window_ = nullptr;  // the one the timer was set on
   Win32Application& application_;
   UINT interval_;
   UINT_PTR id_;

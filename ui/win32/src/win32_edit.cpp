@@ -3,18 +3,25 @@
 
 namespace hayamiru::win32 {
 
-Win32Edit::Win32Edit(ControlHost& host, const ui::EditOptions& options) : font_(options.font) {
-  create(host, L"EDIT", ES_LEFT | ES_AUTOHSCROLL | (options.tabStop ? WS_TABSTOP : 0),
-         WS_EX_CLIENTEDGE, options.bounds, options.text);
+Win32Edit::Win32Edit(ControlHost& host, const ui::EditOptions& options)
+    : ChildWindow(host), options_(options) {}
+
+void Win32Edit::makeWindow(ControlHost& host) {
+  font_ = FontHandle(options_.font);
+  create(host, L"EDIT", ES_LEFT | ES_AUTOHSCROLL | (options_.tabStop ? WS_TABSTOP : 0),
+         WS_EX_CLIENTEDGE, options_.bounds, toWide(options_.text));
   SendMessageW(handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
 }
 
 std::string Win32Edit::text() const {
-  return toUtf8(windowText(handle()));
+  return handle() != nullptr ? toUtf8(windowText(handle())) : options_.text;
 }
 
 void Win32Edit::setText(const std::string& text) {
-  SetWindowTextW(handle(), toWide(text).c_str());
+  options_.text = text;
+  if (handle() != nullptr) {
+    SetWindowTextW(handle(), toWide(text).c_str());
+  }
 }
 
 }  // namespace hayamiru::win32

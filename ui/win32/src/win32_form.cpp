@@ -6,6 +6,7 @@
 
 #include "hayamiru/core/errors.h"
 #include "hayamiru/ui/placement.h"
+#include "hayamiru/ui/startup_timeline.h"
 #include "win32_application_impl.h"
 #include "win32_text.h"
 
@@ -57,30 +58,59 @@ void Win32Form::registerWindowClass(HINSTANCE instance) {
 
 Win32Form::Win32Form(Win32Application& application, const ui::FormOptions& options,
                      Win32Form* owner)
-    : application_(application), placement_(options.placement), stayOnTop_(options.stayOnTop) {
-  DWORD style = WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
-  DWORD exStyle = options.stayOnTop ? WS_EX_TOPMOST : 0;
+    : application_(application),
+      placement_(options.placement),
+      caption_(options.caption),
+      style_(WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN),
+      exStyle_(0),
+      owner_(owner),
+      stayOnTop_(options.stayOnTop) {
   if (options.border == ui::BorderStyle::Single) {
-    style |= WS_MINIMIZEBOX;
+    style_ |= WS_MINIMIZEBOX;
   } else {
-    style |= DS_MODALFRAME;
-    exStyle |= WS_EX_DLGMODALFRAME;
+    style_ |= DS_MODALFRAME;
+    exStyle_ |= WS_EX_DLGMODALFRAME;
   }
   RECT frame{0, 0, options.clientWidth, options.clientHeight};
-  AdjustWindowRectEx(&frame, style, FALSE, exStyle);
+  AdjustWindowRectEx(&frame, style_, FALSE, exStyle_);
+  outerRect_ = {options.left, options.top, options.left + (frame.right - frame.left),
+                options.top + (frame.bottom - frame.top)};
+  if (owner_ == nullptr) {
+    makeWindow();
+  }
+  application_.formCreated(*this);
+}
+
+void Win32Form::makeWindow() {
+  // Once only: a window that has been destroyed stays so.
+  if (windowMade_) {
+    return;
+  }
+  windowMade_ = true;
   // An owned window stays above its owner and has no task-bar button of its own; the main
   // window, owned by nobody, has one.
-  CreateWindowExW(exStyle, kClassName, toWide(options.caption).c_str(), style, options.left,
-                  options.top, frame.right - frame.left, frame.bottom - frame.top,
-                  owner != nullptr ? owner->handle() : nullptr, nullptr, application.instance(),
-                  this);
+  CreateWindowExW(exStyle_ | (stayOnTop_ ? WS_EX_TOPMOST : 0), kClassName, toWide(caption_).c_str(),
+                  style_, outerRect_.left, outerRect_.top, outerRect_.right - outerRect_.left,
+                  outerRect_.bottom - outerRect_.top,
+                  owner_ != nullptr ? owner_->madeHandle() : nullptr, nullptr,
+                  application_.instance(), this);
   if (handle_ == nullptr) {
     throw core::EWindowCreateError(systemErrorText(GetLastError()));
   }
-  if (options.border == ui::BorderStyle::Dialog) {
+  if ((style_ & DS_MODALFRAME) != 0) {
     trimDialogSystemMenu(handle_);
   }
-  application_.formCreated(*this);
+  for (const auto& child : children_) {
+    child->makeWindow(*this);
+  }
+  if (owner_ != nullptr) {
+    ui::markStartup(ui::StartupStep::DialogWindowsMade);
+  }
+}
+
+HWND Win32Form::madeHandle() {
+  makeWindow();
+  return handle_;
 }
 
 Win32Form::~Win32Form() {
@@ -133,12 +163,14 @@ void Win32Form::relayMouseToHints(HWND window, UINT message, WPARAM wParam, LPAR
 }
 
 std::string Win32Form::caption() const {
-  return toUtf8(windowText(handle_));
+  return caption_;
 }
 
 RECT Win32Form::outerRect() const {
   RECT rect{};
-  if (IsIconic(handle_)) {
+  if (handle_ == nullptr) {
+    rect = outerRect_;
+  } else if (IsIconic(handle_)) {
     // Counted from the work area's corner, as the system keeps it for a minimised window.
     WINDOWPLACEMENT placement{};
     placement.length = sizeof placement;
@@ -169,6 +201,10 @@ int Win32Form::height() const {
 }
 
 void Win32Form::moveTo(int left, int top) {
+  if (handle_ == nullptr) {
+    OffsetRect(&outerRect_, left - outerRect_.left, top - outerRect_.top);
+    return;
+  }
   if (IsIconic(handle_)) {
     WINDOWPLACEMENT placement{};
     placement.length = sizeof placement;
@@ -191,7 +227,9 @@ void Win32Form::setLeft(int left) {
 
 void Win32Form::setStayOnTop(bool stayOnTop) {
   stayOnTop_ = stayOnTop;
-  setTopmost(handle_, stayOnTop);
+  if (handle_ != nullptr) {
+    setTopmost(handle_, stayOnTop);
+  }
 }
 
 void Win32Form::setTopmost(HWND window, bool topmost) {
@@ -229,7 +267,7 @@ void Win32Form::setTopmost(HWND window, bool topmost) {
 }
 
 bool Win32Form::visible() const {
-  return IsWindowVisible(handle_) != FALSE;
+  return handle_ != nullptr && IsWindowVisible(handle_) != FALSE;
 }
 
 void Win32Form::show() {
@@ -237,10 +275,13 @@ void Win32Form::show() {
 }
 
 void Win32Form::hide() {
-  ShowWindow(handle_, SW_HIDE);
+  if (handle_ != nullptr) {
+    ShowWindow(handle_, SW_HIDE);
+  }
 }
 
 void Win32Form::showWith(int showCommand) {
+  makeWindow();
   if (!shownBefore_) {
     shownBefore_ = true;
     placeForFirstShowing();
@@ -273,13 +314,15 @@ void Win32Form::placeForFirstShowing() {
 
 void Win32Form::registerHotKey(std::int32_t id, unsigned modifiers, unsigned virtualKey) {
   // A held key counts once: the keyboard's repeats are not hot-key presses.
-  if (RegisterHotKey(handle_, id, modifiers | MOD_NOREPEAT, virtualKey)) {
+  if (RegisterHotKey(madeHandle(), id, modifiers | MOD_NOREPEAT, virtualKey)) {
     keyHoldWatch_.watch(virtualKey);
   }
 }
 
 void Win32Form::unregisterHotKey(std::int32_t id) {
-  UnregisterHotKey(handle_, id);
+  if (handle_ != nullptr) {
+    UnregisterHotKey(handle_, id);
+  }
   keyHoldWatch_.stop();
 }
 

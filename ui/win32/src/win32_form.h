@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "hayamiru/ui/form.h"
@@ -13,8 +14,11 @@ namespace hayamiru::win32 {
 
 class Win32Application;
 
-// A top-level window with its controls. The window exists, hidden, from construction on, so
-// hot keys and timers can be bound to it before it is first shown.
+// A top-level window with its controls. The main window (one with no owner) exists, hidden,
+// from construction on, so hot keys and timers can be bound to it before it is first shown.
+// An owned window (a dialog) and its controls are made at its first showing, or sooner when
+// a hot key or a timer needs it: most runs never open the dialog, and start-up need not wait
+// for it. Until then the form keeps its place and the controls what is set on them.
 class Win32Form final : public ui::Form, public ControlHost {
  public:
   Win32Form(Win32Application& application, const ui::FormOptions& options, Win32Form* owner);
@@ -48,6 +52,7 @@ class Win32Form final : public ui::Form, public ControlHost {
   Win32Application& application() const override { return application_; }
   int nextControlId() override { return nextControlId_++; }
   Tooltip& tooltip() override;
+  HWND madeHandle() override;
   void relayMouseToHints(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
 
   // Shows the window with a ShowWindow command; the first showing also places it.
@@ -64,6 +69,8 @@ class Win32Form final : public ui::Form, public ControlHost {
   void close();
   void activated();
   void placeForFirstShowing();
+  // Makes the window and its controls' windows, if they are not made yet.
+  void makeWindow();
   ChildWindow* childOf(HWND window) const;
   // The outer rectangle, or for a minimised window the one it is restored to.
   RECT outerRect() const;
@@ -73,6 +80,9 @@ class Win32Form final : public ui::Form, public ControlHost {
   template <class Control, class Options>
   Control& adopt(const Options& options) {
     auto control = std::make_unique<Control>(*this, options);
+    if (handle_ != nullptr) {
+      control->makeWindow(*this);
+    }
     Control& added = *control;
     children_.push_back(std::move(control));
     return added;
@@ -80,7 +90,13 @@ class Win32Form final : public ui::Form, public ControlHost {
 
   Win32Application& application_;
   ui::FormPlacement placement_;
+  std::string caption_;
+  DWORD style_;
+  DWORD exStyle_;  // but the topmost state, which stayOnTop_ holds
+  Win32Form* owner_;
+  RECT outerRect_;  // where the window will stand, until it is made
   HWND handle_ = nullptr;
+  bool windowMade_ = false;
   bool stayOnTop_;
   bool shownBefore_ = false;
   bool modal_ = false;

@@ -2,7 +2,6 @@
 #include <string>
 #include <vector>
 
-#include "hayamiru/core/errors.h"
 #include "hayamiru/ui/caption_lines.h"
 #include "hayamiru/ui/glass_painter.h"
 #include "win32_accessible_button.h"
@@ -96,18 +95,17 @@ void Win32GlassButton::registerWindowClass(HINSTANCE instance) {
 }
 
 Win32GlassButton::Win32GlassButton(ControlHost& host, const ui::GlassButtonOptions& options)
-    : application_(host.application()), options_(options), font_(options.font) {
-  const int id = host.nextControlId();
-  CreateWindowExW(0, kClassName, toWide(options.caption).c_str(),
-                  WS_CHILD | WS_VISIBLE | (options.tabStop ? WS_TABSTOP : 0), options.bounds.left,
-                  options.bounds.top, options.bounds.width, options.bounds.height, host.handle(),
-                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr),
-                  this);
-  if (handle() == nullptr) {
-    throw core::EWindowCreateError(systemErrorText(GetLastError()));
+    : ChildWindow(host), application_(host.application()), options_(options) {}
+
+void Win32GlassButton::makeWindow(ControlHost& host) {
+  font_ = FontHandle(options_.font);
+  create(host, kClassName, options_.tabStop ? WS_TABSTOP : 0, 0, options_.bounds,
+         toWide(options_.caption), this);
+  if (!enabled_) {
+    EnableWindow(handle(), FALSE);
   }
-  if (!options.hint.empty()) {
-    host.tooltip().addHint(handle(), toWide(options.hint));
+  if (!options_.hint.empty()) {
+    host.tooltip().addHint(handle(), toWide(options_.hint));
     hintHost_ = &host;
   }
 }
@@ -119,18 +117,25 @@ Win32GlassButton::~Win32GlassButton() {
 }
 
 std::string Win32GlassButton::caption() const {
-  return toUtf8(windowText(handle()));
+  return handle() != nullptr ? toUtf8(windowText(handle())) : options_.caption;
 }
 
 void Win32GlassButton::setCaption(const std::string& caption) {
-  SetWindowTextW(handle(), toWide(caption).c_str());
+  options_.caption = caption;
+  if (handle() != nullptr) {
+    SetWindowTextW(handle(), toWide(caption).c_str());
+  }
 }
 
 bool Win32GlassButton::enabled() const {
-  return IsWindowEnabled(handle()) != FALSE;
+  return handle() != nullptr ? IsWindowEnabled(handle()) != FALSE : enabled_;
 }
 
 void Win32GlassButton::setEnabled(bool enabled) {
+  enabled_ = enabled;
+  if (handle() == nullptr) {
+    return;
+  }
   // A disabled window keeps no keyboard focus; the form takes it, so the window as a whole
   // still has the keyboard.
   if (!enabled && GetFocus() == handle()) {
@@ -148,8 +153,10 @@ void Win32GlassButton::setBold(bool bold) {
     return;
   }
   options_.font.bold = bold;
-  font_ = FontHandle(options_.font);
-  InvalidateRect(handle(), nullptr, FALSE);
+  if (handle() != nullptr) {
+    font_ = FontHandle(options_.font);
+    InvalidateRect(handle(), nullptr, FALSE);
+  }
 }
 
 LRESULT CALLBACK Win32GlassButton::windowProc(HWND window, UINT message, WPARAM wParam,

@@ -32,7 +32,7 @@ ui::WorkArea Win32Application::workArea() const {
 }
 
 void Win32Application::setClipboardText(const std::string& text) {
-  writeClipboardText(messageWindow_, text);
+  writeClipboardText(clipboardOwner(), text);
 }
 
 std::uint16_t Win32Application::globalAddAtom(std::string_view name) {

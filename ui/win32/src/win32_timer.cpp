@@ -5,7 +5,7 @@
 namespace hayamiru::win32 {
 
 Win32Timer::Win32Timer(ControlHost& host, int intervalMilliseconds, UINT_PTR id)
-    : window_(host.handle()),
+    : host_(host),
       application_(host.application()),
       interval_(static_cast<UINT>(intervalMilliseconds > 0 ? intervalMilliseconds : 0)),
       id_(id) {}
@@ -18,6 +18,7 @@ Win32Timer::~Win32Timer() {
 
 void Win32Timer::setEnabled(bool enabled) {
   if (enabled) {
+    window_ = host_.madeHandle();
     // Setting an existing timer again restarts its period, as enabling promises.
     if (SetTimer(window_, id_, interval_, nullptr) == 0) {
       enabled_ = false;

@@ -33,6 +33,12 @@ void Tooltip::addHint(HWND control, const std::wstring& text) {
 
 void Tooltip::createWindow() {
   creationTried_ = true;
+  // Asked for by itself: an older common controls library (no manifest) refuses a request
+  // that holds a class it does not know.
+  INITCOMMONCONTROLSEX commonControls{};
+  commonControls.dwSize = sizeof commonControls;
+  commonControls.dwICC = ICC_WIN95_CLASSES;
+  InitCommonControlsEx(&commonControls);
   window_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
                             WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
                             CW_USEDEFAULT, CW_USEDEFAULT, owner_, nullptr,

@@ -7,7 +7,8 @@
 
 namespace hayamiru::ui {
 
-// Every control is a real child window of its form; its window text is its caption or text,
+// Every control is a real child window of its form, at the latest once the form is first
+// shown, and keeps what is set on it until then; its window text is its caption or text,
 // so assistive technology can read it. Texts are UTF-8. Controls are owned by their form.
 
 // A static text. With auto-size it fits its width to the text; right-justified, it keeps its

@@ -11,4 +11,8 @@ namespace hayamiru::win32 {
 // window exists; keep the result alive until every form it created has been destroyed.
 std::unique_ptr<ui::Application> createApplication();
 
+// Switches the start-up timeline on when the environment asks for it, timed from the moment
+// the system created the process. Call first thing in the program's entry.
+void beginStartupTimelineIfAsked();
+
 }  // namespace hayamiru::win32
