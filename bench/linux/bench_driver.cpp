@@ -35,7 +35,14 @@
 #include <thread>
 #include <vector>
 
+#include "figures.h"
+
 namespace {
+
+using hayamiru::bench::median;
+using hayamiru::bench::StopErrors;
+using hayamiru::bench::stopErrors;
+using hayamiru::bench::StopSample;
 
 using Clock = std::chrono::steady_clock;
 
@@ -45,15 +52,6 @@ double millisecondsSince(Clock::time_point start) {
 
 void sleepMs(double milliseconds) {
   std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(milliseconds));
-}
-
-double median(std::vector<double> values) {
-  if (values.empty()) {
-    return 0;
-  }
-  std::sort(values.begin(), values.end());
-  const std::size_t middle = values.size() / 2;
-  return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 [[noreturn]] void fail(const std::string& message, int code) {
@@ -363,11 +361,6 @@ constexpr Point kStopButton{76, 23};
 constexpr Point kCopyButton{243, 23};
 constexpr Point kResetButton{286, 23};
 
-struct StopSample {
-  double intervalMs;
-  double errorMs;
-};
-
 struct LaunchFigures {
   std::vector<double> startMs;
   std::vector<double> rssKiB;
@@ -459,12 +452,7 @@ int main(int argc, char** argv) {
   clickAt(kResetButton);
   closeAndWait(x, p);
 
-  std::vector<double> errors;
-  double worst = 0;
-  for (const StopSample& s : stops) {
-    errors.push_back(std::abs(s.errorMs));
-    worst = std::max(worst, std::abs(s.errorMs));
-  }
+  const StopErrors errors = stopErrors(stops);
   const double runPercent = runCpu / 20000.0 * 100.0;
   const double idlePercent = idleCpu / 20000.0 * 100.0;
 
@@ -484,8 +472,8 @@ int main(int argc, char** argv) {
   for (const Comparison& c : comparisons) {
     std::printf("%-34s %10.1f %10.1f %6.2f\n", c.measure, c.program, c.floor, c.ratio());
   }
-  std::printf("%-34s %10.2f\n", "stop error (ms, median of |err|)", median(errors));
-  std::printf("%-34s %10.2f\n", "stop error (ms, worst)", worst);
+  std::printf("%-34s %10.2f\n", "stop error (ms, median of |err|)", errors.medianMs);
+  std::printf("%-34s %10.2f\n", "stop error (ms, worst)", errors.worstMs);
   for (const StopSample& s : stops) {
     std::printf("  stop after %6.0f ms: error %+7.2f ms\n", s.intervalMs, s.errorMs);
   }
@@ -499,8 +487,8 @@ int main(int argc, char** argv) {
          << "  \"floor_" << c.key << "_median\": " << c.floor << ",\n"
          << "  \"" << c.key << "_ratio\": " << c.ratio() << ",\n";
   }
-  json << "  \"stop_error_ms_median\": " << median(errors) << ",\n"
-       << "  \"stop_error_ms_worst\": " << worst << ",\n"
+  json << "  \"stop_error_ms_median\": " << errors.medianMs << ",\n"
+       << "  \"stop_error_ms_worst\": " << errors.worstMs << ",\n"
        << "  \"cpu_counter\": \"schedstat\",\n"
        << "  \"cpu_running_percent\": " << runPercent << ",\n"
        << "  \"cpu_idle_percent\": " << idlePercent << "\n"

@@ -25,7 +25,14 @@
 
 #include "hayamiru_version.h"
 
+#include "figures.h"
+
 namespace {
+
+using hayamiru::bench::median;
+using hayamiru::bench::StopErrors;
+using hayamiru::bench::stopErrors;
+using hayamiru::bench::StopSample;
 
 double nowMs() {
   static const double frequency = [] {
@@ -36,15 +43,6 @@ double nowMs() {
   LARGE_INTEGER counter;
   QueryPerformanceCounter(&counter);
   return static_cast<double>(counter.QuadPart) / frequency;
-}
-
-double median(std::vector<double> values) {
-  if (values.empty()) {
-    return 0;
-  }
-  std::sort(values.begin(), values.end());
-  const std::size_t middle = values.size() / 2;
-  return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 struct Launched {
@@ -308,11 +306,6 @@ void waitUntil(double deadline) {
   }
 }
 
-struct StopSample {
-  double intervalMs;
-  double errorMs;
-};
-
 // Start-up and memory of one program over all its launches.
 struct LaunchFigures {
   std::vector<double> startMs;
@@ -406,12 +399,7 @@ int wmain(int argc, wchar_t** argv) {
   click(stop);
   closeAndWait(p);
 
-  std::vector<double> errors;
-  double worst = 0;
-  for (const StopSample& s : stops) {
-    errors.push_back(std::abs(s.errorMs));
-    worst = std::max(worst, std::abs(s.errorMs));
-  }
+  const StopErrors errors = stopErrors(stops);
   const double runPercent = runCpu / 20000.0 * 100.0;
   const double idlePercent = idleCpu / 20000.0 * 100.0;
 
@@ -430,8 +418,8 @@ int wmain(int argc, wchar_t** argv) {
     std::wprintf(L"%-34ls %10.1f %10.1f %6.2f %10.1f %6.2f\n", c.measure, c.program, c.floor,
                  c.ratio(), c.floorCommonControls, c.ratioCommonControls());
   }
-  std::wprintf(L"%-34ls %10.2f\n", L"stop error (ms, median of |err|)", median(errors));
-  std::wprintf(L"%-34ls %10.2f\n", L"stop error (ms, worst)", worst);
+  std::wprintf(L"%-34ls %10.2f\n", L"stop error (ms, median of |err|)", errors.medianMs);
+  std::wprintf(L"%-34ls %10.2f\n", L"stop error (ms, worst)", errors.worstMs);
   for (const StopSample& s : stops) {
     std::wprintf(L"  stop after %6.0f ms: error %+7.2f ms\n", s.intervalMs, s.errorMs);
   }
@@ -448,8 +436,8 @@ int wmain(int argc, wchar_t** argv) {
          << "  \"" << c.key << "_ratio\": " << c.ratio() << ",\n"
          << "  \"" << c.key << "_ratio_common_controls\": " << c.ratioCommonControls() << ",\n";
   }
-  json << "  \"stop_error_ms_median\": " << median(errors) << ",\n"
-       << "  \"stop_error_ms_worst\": " << worst << ",\n"
+  json << "  \"stop_error_ms_median\": " << errors.medianMs << ",\n"
+       << "  \"stop_error_ms_worst\": " << errors.worstMs << ",\n"
        << "  \"cpu_counter\": \"" << (cpu.nanosecondCounts() ? "schedstat" : "ticks") << "\",\n"
        << "  \"cpu_running_percent\": " << runPercent << ",\n"
        << "  \"cpu_idle_percent\": " << idlePercent << "\n"
