@@ -9,6 +9,7 @@
 #include "hayamiru/core/executable_name.h"
 #include "hayamiru/core/user_settings.h"
 #include "hayamiru/qt/qt_application.h"
+#include "hayamiru/ui/startup_timeline.h"
 #include "qt_application_impl.h"
 #include "qt_form.h"
 #include "qt_hotkey_instructions.h"
@@ -61,6 +62,7 @@ QtForm* QtApplication::mainForm() const {
 void QtApplication::run(ui::Form& mainForm) {
   mainForm_.runWith(dynamic_cast<QtForm&>(mainForm));
   mainForm.show();
+  ui::markStartup(ui::StartupStep::MainWindowShown);
   // While the loop runs, `hayamiru --toggle` from another process reaches this one.
   const ToggleService toggleService(QGuiApplication::desktopFileName(), [this] {
     if (onToggleRequested) {
