@@ -48,7 +48,7 @@ profile_packages() {
       # a real Wayland desktop (KWin with the desktop portal) and a client of its
       # fake-input protocol
       echo kwin-wayland xdg-desktop-portal xdg-desktop-portal-kde qt6-wayland \
-        plasma-wayland-protocols libwayland-dev
+        plasma-wayland-protocols libwayland-dev pkg-config
       # the Debian package's checks
       echo lintian
       ;;
