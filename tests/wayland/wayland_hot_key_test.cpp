@@ -25,12 +25,10 @@
 #include <QTest>
 #include <memory>
 
-namespace hayamiru::wayland_tests {
-namespace {
+#include "desktop_test_support.h"
 
-const QString kMainCaption = QStringLiteral("ハヤミル");
-const QString kDialogCaption = QStringLiteral("スタート/ストップボタンを操作");
-const QString kOtherCaption = QStringLiteral("other program");
+namespace hayamiru::desktop_tests {
+namespace {
 
 // Linux input event codes.
 constexpr int kKeyEsc = 1;
@@ -42,49 +40,6 @@ constexpr int kKeyF6 = 64;
 constexpr int kKeyDown = 108;
 constexpr int kButtonLeft = 272;
 constexpr int kButtonRight = 273;
-
-// A program started for a test, whose output lines the test waits for.
-class Program {
- public:
-  Program(const QString& path, const QStringList& arguments, const QProcessEnvironment& env) {
-    process_.setProcessEnvironment(env);
-    process_.start(path, arguments);
-  }
-  ~Program() {
-    if (process_.state() != QProcess::NotRunning) {
-      process_.terminate();
-      if (!process_.waitForFinished(3000)) {
-        process_.kill();
-        process_.waitForFinished(3000);
-      }
-    }
-  }
-  Program(const Program&) = delete;
-  Program& operator=(const Program&) = delete;
-
-  // Everything the program wrote so far, both streams.
-  QString output() {
-    output_ += QString::fromUtf8(process_.readAllStandardOutput());
-    output_ += QString::fromUtf8(process_.readAllStandardError());
-    return output_;
-  }
-  int count(const QString& pattern) { return int(output().count(QRegularExpression(pattern))); }
-  bool waitFor(const QString& pattern, int timeoutMs = 8000) {
-    return QTest::qWaitFor([&] { return count(pattern) > 0; }, timeoutMs);
-  }
-  bool waitForExit(int timeoutMs = 5000) {
-    return QTest::qWaitFor([&] { return process_.state() == QProcess::NotRunning; }, timeoutMs);
-  }
-  int exitCode() const { return process_.exitCode(); }
-  void write(const QByteArray& line) {
-    process_.write(line);
-    process_.waitForBytesWritten(1000);
-  }
-
- private:
-  QProcess process_;
-  QString output_;
-};
 
 // Keys and the pointer, typed into the compositor.
 class Input {
@@ -253,11 +208,6 @@ class KWin {
   int scripts_ = 0;
 };
 
-QString screenshotPath(const QString& name) {
-  QDir().mkpath(QStringLiteral(HAYAMIRU_SCREENSHOT_DIR));
-  return QStringLiteral(HAYAMIRU_SCREENSHOT_DIR "/") + name;
-}
-
 class WaylandHotKey : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -279,17 +229,8 @@ class WaylandHotKey : public ::testing::Test {
     ASSERT_TRUE(input_->ready());
   }
 
-  QString settingsPath() const {
-    return config_.path() + QStringLiteral("/hayamiru/hayamiru_ユーザー設定.ini");
-  }
   void writeSettings(int modifierIndex, int keyIndex) {
-    QDir().mkpath(config_.path() + QStringLiteral("/hayamiru"));
-    QFile file(settingsPath());
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QStringLiteral("\uFEFF[System]\r\nKey2AddNumber=%1\r\nKey2Number=%2\r\n")
-                   .arg(modifierIndex)
-                   .arg(keyIndex)
-                   .toUtf8());
+    settings_.writeHotKey(modifierIndex, keyIndex);
   }
 
   // Starts the program and waits until the desktop has bound its hot key to `trigger`.
@@ -321,6 +262,7 @@ class WaylandHotKey : public ::testing::Test {
   int activations() { return hayamiru_->count(QStringLiteral("activated\\n")); }
 
   QTemporaryDir config_;
+  SettingsFile settings_{config_.path()};
   QProcessEnvironment env_;
   KWin kwin_;
   std::unique_ptr<Input> input_;
@@ -397,12 +339,7 @@ TEST_F(WaylandHotKey, KeyChangedInTheDialogTakesEffectAndTheOldOneIsGone) {
   input_->chord({kKeyEnter});
   QTest::qWait(200);
   input_->chord({kKeyEsc});  // closes the list if it is still open; not the dialog
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] {
-        QFile file(settingsPath());
-        return file.open(QIODevice::ReadOnly) && file.readAll().contains("Key2Number=7");
-      },
-      3000))
+  ASSERT_TRUE(settings_.waitForValue(QStringLiteral("Key2Number"), QStringLiteral("7")))
       << "the dialog did not save the new key";
   kwin_.close(kDialogCaption);
   input_->movePointerAway();
@@ -442,6 +379,20 @@ TEST_F(WaylandHotKey, HotKeyLogIsSilentUnlessSwitchedOn) {
   ASSERT_TRUE(hayamiru_->waitForExit());
   EXPECT_FALSE(hayamiru_->output().contains(QStringLiteral("hayamiru.hotkey")))
       << hayamiru_->output().toStdString();
+}
+
+// Natively on Wayland KWin says nothing of a window's place to the program: the place the
+// settings file held is written back as it was, never a made-up one.
+TEST_F(WaylandHotKey, NativelyOnWaylandTheStoredPlaceIsKept) {
+  settings_.write(QStringLiteral("[System]\nForm1Top=300\nForm1Left=500\n"));
+  env_.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+  hayamiru_ = std::make_unique<Program>(QStringLiteral(HAYAMIRU_PROGRAM), QStringList(), env_);
+  ASSERT_TRUE(kwin_.waitForWindow(kMainCaption)) << hayamiru_->output().toStdString();
+  kwin_.moveAside(kMainCaption);
+  kwin_.close(kMainCaption);
+  ASSERT_TRUE(hayamiru_->waitForExit());
+  EXPECT_EQ(settings_.value(QStringLiteral("Form1Top")), QStringLiteral("300"));
+  EXPECT_EQ(settings_.value(QStringLiteral("Form1Left")), QStringLiteral("500"));
 }
 
 // `hayamiru --toggle`, as a desktop's own shortcut runs it where there is no global hot key.
@@ -497,7 +448,7 @@ TEST_F(ToggleCommand, WithNoProgramRunningSaysSoAndFails) {
 }
 
 }  // namespace
-}  // namespace hayamiru::wayland_tests
+}  // namespace hayamiru::desktop_tests
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);

@@ -67,6 +67,13 @@ void announceSensitivity(QWidget* window) {
   QAccessible::updateAccessibility(&event);
 }
 
+// Whether the window system tells a program where its windows are. A Wayland compositor places
+// every window itself and never says where: Qt then reports a made-up place (the origin, less
+// its own title bar's margins), which must never reach the settings file.
+bool windowSystemReportsPlaces() {
+  return !QGuiApplication::platformName().startsWith(QStringLiteral("wayland"));
+}
+
 }  // namespace
 
 void installFormAccessibility() {
@@ -97,7 +104,8 @@ QtForm::QtForm(QtApplication& application, const ui::FormOptions& options, QtFor
       options_(options),
       // An owned window is a transient of its owner: kept above it, without a task-bar entry.
       window_(
-          new FormWindow(*this, owner != nullptr ? owner->window() : nullptr, flagsFor(options))) {
+          new FormWindow(*this, owner != nullptr ? owner->window() : nullptr, flagsFor(options))),
+      askedPlace_(options.left, options.top) {
   window_->setWindowTitle(toQString(options.caption));
   // A stopwatch that stays on top is seldom the active window; its hints show all the same,
   // as on Windows.
@@ -149,18 +157,22 @@ std::string QtForm::caption() const {
   return toUtf8(window_->windowTitle());
 }
 
-// A window's position in Qt is that of its frame, as the program counts it.
+// A window's position in Qt is that of its frame, as the program counts it. Where the window
+// system keeps it to itself, the place the program asked for stands: a settings file then
+// keeps the place it held rather than losing it to an invented one.
 int QtForm::top() const {
-  return window_->y();
+  return windowSystemReportsPlaces() ? window_->y() : askedPlace_.y();
 }
 int QtForm::left() const {
-  return window_->x();
+  return windowSystemReportsPlaces() ? window_->x() : askedPlace_.x();
 }
 void QtForm::setTop(int top) {
-  window_->move(window_->x(), top);
+  askedPlace_.setY(top);
+  window_->move(left(), top);
 }
 void QtForm::setLeft(int left) {
-  window_->move(left, window_->y());
+  askedPlace_.setX(left);
+  window_->move(left, top());
 }
 
 // Before the window is first shown, the client size and the frame the window manager has
@@ -293,7 +305,8 @@ void QtForm::placeOnMainForm() {
   const ui::Rect placed = ui::centredPlacement(
       {mainFrame.x(), mainFrame.y(), mainFrame.width(), mainFrame.height()}, outer.width(),
       outer.height(), {desktop.x(), desktop.y(), desktop.width(), desktop.height()});
-  window_->move(placed.left, placed.top);
+  askedPlace_ = QPoint(placed.left, placed.top);
+  window_->move(askedPlace_);
 }
 
 }  // namespace hayamiru::qt

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMargins>
+#include <QPoint>
 #include <QPointer>
 #include <QWidget>
 #include <cstdint>
@@ -84,6 +85,9 @@ class QtForm final : public ui::Form {
   QtApplication& application_;
   ui::FormOptions options_;
   QPointer<FormWindow> window_;
+  // The frame's place as the program last asked for it: what top() and left() report where
+  // the window system does not tell a program where its window is.
+  QPoint askedPlace_;
   bool placed_ = false;
   mutable std::optional<QMargins> promisedFrame_;
   QEventLoop* modalLoop_ = nullptr;
