@@ -19,8 +19,10 @@ profile_packages() {
   case $1 in
     linux)
       # Qt's Wayland plugin, so that the program runs as a Wayland client on a Wayland
-      # desktop; a Japanese font, since every text the program shows is Japanese.
-      echo g++ cmake ninja-build qt6-base-dev libx11-dev qt6-wayland fonts-ipaexfont-gothic
+      # desktop without XWayland; GIO, through which it keeps a GNOME custom shortcut; a
+      # Japanese font, since every text the program shows is Japanese.
+      echo g++ cmake ninja-build pkg-config qt6-base-dev libx11-dev libglib2.0-dev qt6-wayland \
+        fonts-ipaexfont-gothic
       ;;
     windows)
       # Wine shows Japanese only under a generated ja_JP locale (locales has its sources) and

@@ -20,14 +20,18 @@
 
 namespace {
 
-// In a Wayland session the program takes the Wayland platform, where the desktop portal gives
-// it a hot key; under XWayland a key grab fires only while an X window has the focus. X11 is
-// the fall-back when Qt's Wayland plugin is not installed. A platform the user chose stays.
-void preferWaylandInAWaylandSession() {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
-      !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
-    qputenv("QT_QPA_PLATFORM", "wayland;xcb");
+// In a Wayland session the program runs as an X11 client of XWayland where the session has
+// one: a Wayland compositor keeps no program's window above the others nor where the program
+// puts it, while GNOME and KDE honour both for X11 windows. The hot key does not depend on it
+// (the portal or GNOME's shortcuts serve either platform). Without XWayland the program is a
+// Wayland client. A platform the user chose stays.
+void chooseThePlatformOfAWaylandSession() {
+  if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
+      qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+    return;
   }
+  qputenv("QT_QPA_PLATFORM",
+          qEnvironmentVariableIsEmpty("DISPLAY") ? "wayland;xcb" : "xcb;wayland");
 }
 
 // A window this small gains nothing from sharing its pixels with the X server through shared
@@ -55,7 +59,7 @@ int main(int argc, char** argv) {
     const QCoreApplication application(argc, argv);
     return hayamiru::qt::toggleRunningProgram(HAYAMIRU_APP_ID);
   }
-  preferWaylandInAWaylandSession();
+  chooseThePlatformOfAWaylandSession();
   paintWithoutSharedMemory();
   // Ties the windows to the desktop entry: its icon in the task bar, and the name under
   // which the desktop portal remembers the hot key and `--toggle` finds the program.

@@ -43,8 +43,10 @@ std::optional<std::uint64_t> unsignedNumber(std::string_view text) {
   return value;
 }
 
+}  // namespace
+
 // The kernel counts a process's start on the clock that runs through suspend.
-std::optional<std::int64_t> startFromProcStat() {
+std::optional<std::int64_t> processStartNanoseconds() {
   std::ifstream file("/proc/self/stat");
   const std::string stat{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
   const std::optional<std::uint64_t> ticks = startTicksFromProcStat(stat);
@@ -54,8 +56,6 @@ std::optional<std::int64_t> startFromProcStat() {
   }
   return static_cast<std::int64_t>(*ticks) * (1'000'000'000 / ticksPerSecond);
 }
-
-}  // namespace
 
 std::optional<std::uint64_t> startTicksFromProcStat(std::string_view stat) {
   // The command name in parentheses may itself hold spaces and parentheses; the fields after
@@ -89,7 +89,7 @@ void beginStartupTimelineIfAsked() {
   if (const auto given = unsignedNumber(origin != nullptr ? origin : "")) {
     originClock = CLOCK_MONOTONIC;
     originNanoseconds = static_cast<std::int64_t>(*given);
-  } else if (const auto started = startFromProcStat()) {
+  } else if (const auto started = processStartNanoseconds()) {
     originClock = CLOCK_BOOTTIME;
     originNanoseconds = *started;
   } else {

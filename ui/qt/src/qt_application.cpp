@@ -64,7 +64,10 @@ void QtApplication::run(ui::Form& mainForm) {
   mainForm.show();
   ui::markStartup(ui::StartupStep::MainWindowShown);
   // While the loop runs, `hayamiru --toggle` from another process reaches this one.
-  const ToggleService toggleService(QGuiApplication::desktopFileName(), [this] {
+  const ToggleService toggleService(QGuiApplication::desktopFileName(), [this](auto startedNs) {
+    if (hotKeys_->takeToggleRequest(startedNs)) {
+      return;
+    }
     if (onToggleRequested) {
       onToggleRequested();
     }
@@ -138,7 +141,11 @@ void QtApplication::globalDeleteAtom(std::uint16_t atom) {
 }
 
 std::string QtApplication::hotKeyInstructionText() const {
-  return hotKeyInstructionTextFor(hotKeys_->mechanism(), hotKeys_->status());
+  // Qt's Wayland platform is the one on which the program cannot keep itself above the others.
+  const bool keptAboveByDesktopOnly =
+      QGuiApplication::platformName().startsWith(QStringLiteral("wayland"));
+  return hotKeyInstructionTextFor(hotKeys_->mechanism(), hotKeys_->status(),
+                                  keptAboveByDesktopOnly);
 }
 
 void QtApplication::formDestroyed(const QtForm& form) {

@@ -1,18 +1,39 @@
 #include "qt_hotkey.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QGuiApplication>
 
+#include "qt_hotkey_gnome.h"
 #include "qt_hotkey_log.h"
 #include "qt_hotkey_portal.h"
 #include "qt_hotkey_x11.h"
 
 namespace hayamiru::qt {
 
+namespace {
+
+// A Wayland session, whichever platform Qt runs on in it: under XWayland an X11 grab would
+// fire only while an X11 window has the focus.
+bool waylandSession() {
+  return !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+         qEnvironmentVariable("XDG_SESSION_TYPE") == QStringLiteral("wayland");
+}
+
+// What GNOME's custom shortcut runs: this very program, wherever it was started from, asked
+// to toggle the running one. Quoted for the shell-like splitting GNOME applies to it.
+QString toggleCommand() {
+  QString path = QCoreApplication::applicationFilePath();
+  path.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\""));
+  return QStringLiteral("\"%1\" --toggle").arg(path);
+}
+
+}  // namespace
+
 std::unique_ptr<GlobalHotKeys> createGlobalHotKeys() {
   enableHotKeyLogFromEnvironment();
   qCDebug(hotKeyLog, "platform %s", qUtf8Printable(QGuiApplication::platformName()));
-  if (QGuiApplication::platformName() == QStringLiteral("xcb")) {
+  if (!waylandSession() && QGuiApplication::platformName() == QStringLiteral("xcb")) {
     if (auto x11 = X11HotKeys::create()) {
       qCDebug(hotKeyLog, "mechanism: X11 key grabs");
       return x11;
@@ -23,6 +44,10 @@ std::unique_ptr<GlobalHotKeys> createGlobalHotKeys() {
   if (bus.isConnected() && PortalHotKeys::offeredOn(bus)) {
     qCDebug(hotKeyLog, "mechanism: the desktop portal's global shortcuts");
     return std::make_unique<PortalHotKeys>(bus);
+  }
+  if (bus.isConnected() && GnomeShortcutHotKeys::offered()) {
+    qCDebug(hotKeyLog, "mechanism: a GNOME custom shortcut running --toggle");
+    return std::make_unique<GnomeShortcutHotKeys>(toggleCommand());
   }
   qCDebug(hotKeyLog, "mechanism: none; bind `hayamiru --toggle` in the desktop's settings");
   return std::make_unique<NoHotKeys>();

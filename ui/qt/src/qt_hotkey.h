@@ -1,16 +1,19 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace hayamiru::qt {
 
 // How this desktop lets a program take a key for the whole desktop.
 enum class HotKeyMechanism {
-  X11,     // a passive key grab on the root window (X11 sessions)
-  Portal,  // the desktop portal's global shortcuts, confirmed by the user (Wayland)
-  None,    // neither is available
+  X11,            // a passive key grab on the root window (X11 sessions)
+  Portal,         // the desktop portal's global shortcuts, confirmed by the user (Wayland)
+  GnomeShortcut,  // a GNOME custom shortcut running `hayamiru --toggle` (GNOME without the portal)
+  None,           // none of these is available
 };
 
 // What became of the hot key the program holds, as far as the desktop has said.
@@ -22,9 +25,11 @@ struct HotKeyStatus {
     NoTrigger,     // the desktop took the shortcut without any keys to fire it
     Refused,       // the desktop (or its user) refused the shortcut
     Unavailable,   // the desktop's shortcut service went away
+    Taken,         // another action of the desktop holds the combination; it stays there
   };
   State state = State::Unknown;
-  QString trigger;  // the keys the desktop fires it on, as it describes them
+  QString trigger;      // the keys the desktop fires it on, as it describes them
+  QString holder = {};  // with Taken: the action that holds them, by the desktop's name for it
 
   bool operator==(const HotKeyStatus&) const = default;
 };
@@ -52,12 +57,19 @@ class GlobalHotKeys {
 
   // What the desktop last said of the grab held now.
   virtual HotKeyStatus status() const { return {}; }
+  // A request of `hayamiru --toggle`, whose process started at `startedNs` (CLOCK_BOOTTIME)
+  // where it said. Where the desktop runs that command for the held key (GNOME's custom
+  // shortcut), it is a press of the key: true, and `pressed` has run unless the request was
+  // the key's repeat. False where the toggle is not the key's.
+  virtual bool takeToggleRequest(std::optional<std::int64_t> /*startedNs*/) { return false; }
   // Runs from the event loop whenever status() changes.
   std::function<void()> onStatusChanged;
 };
 
-// The mechanism of the platform Qt runs on: X11 grabs under the xcb platform, otherwise the
-// portal when the session bus has one with global shortcuts, otherwise none.
+// The mechanism of the session: X11 grabs in an X11 session; in a Wayland session (where an
+// X11 grab under XWayland sees only the keys sent to X11 windows) the portal when the session
+// bus has one with global shortcuts, otherwise GNOME's custom shortcuts on GNOME, otherwise
+// none.
 std::unique_ptr<GlobalHotKeys> createGlobalHotKeys();
 
 // The hot keys of a desktop without a mechanism: every grab is refused.

@@ -33,17 +33,27 @@ constexpr std::string_view kStayOnTop =
 
 constexpr std::string_view kThanks = "お手数ですがよろしくお願いします。";
 
+constexpr std::string_view kTakesEffectOnClose = "選んだキーはこの画面を閉じると有効になります。";
+
+// Where the program keeps itself above the others, when the key takes effect instead.
+std::string stackingLine(bool keptAboveByDesktopOnly) {
+  return std::string(keptAboveByDesktopOnly ? kStayOnTop : kTakesEffectOnClose);
+}
+
+constexpr std::string_view kGnomeKeyboardSettings =
+    "[設定]→[キーボード]→[ショートカットを表示およびカスタマイズ]";
+
 Lines x11Lines() {
   return {
       std::string(kChoose),
       "ただし、ほかのアプリがすでに同じキーを使っていると、そのキーでは操作できません。その場合は別"
       "のキーか同時押し補助キーを選んでください。",
-      "選んだキーはこの画面を閉じると有効になります。",
+      std::string(kTakesEffectOnClose),
       std::string(kThanks),
   };
 }
 
-Lines portalLines(const HotKeyStatus& status) {
+Lines portalLines(const HotKeyStatus& status, bool keptAboveByDesktopOnly) {
   using State = HotKeyStatus::State;
   switch (status.state) {
     case State::Working:
@@ -51,7 +61,7 @@ Lines portalLines(const HotKeyStatus& status) {
           std::string(kChoose),
           "今のキーはデスクトップのショートカット「" + status.trigger.toStdString() +
               "」として登録されています。別のキーを選ぶと、この画面を閉じたときに登録し直します。",
-          std::string(kStayOnTop),
+          stackingLine(keptAboveByDesktopOnly),
           std::string(kThanks),
       };
     case State::OtherTrigger:
@@ -59,7 +69,7 @@ Lines portalLines(const HotKeyStatus& status) {
           "デスクトップはスタート/ストップのショートカットを、選んだキーではなく「" +
               status.trigger.toStdString() + "」に割り当てています。今はそのキーで操作できます。",
           std::string(kShortcutSettings),
-          std::string(kStayOnTop),
+          stackingLine(keptAboveByDesktopOnly),
           std::string(kThanks),
       };
     case State::NoTrigger:
@@ -69,7 +79,7 @@ Lines portalLines(const HotKeyStatus& status) {
           std::string(kShortcutSettings) +
               "ショートカットの一覧に見当たらない場合は、次の方法も使えます。" +
               std::string(kBindCommand),
-          std::string(kStayOnTop),
+          stackingLine(keptAboveByDesktopOnly),
           std::string(kThanks),
       };
     case State::Refused:
@@ -87,6 +97,7 @@ Lines portalLines(const HotKeyStatus& status) {
           "ここで選んだキーは保存され、次に起動したときにもう一度登録を試みます。",
           std::string(kThanks),
       };
+    case State::Taken:  // the portal's desktop settles that between its shortcuts itself
     case State::Unknown:
       break;
   }
@@ -96,7 +107,52 @@ Lines portalLines(const HotKeyStatus& status) {
       "場合は、内容を確かめて許可してください。実際に使うキーはデスクトップの設定で変えられることが"
       "あ"
       "ります。",
-      std::string(kStayOnTop),
+      stackingLine(keptAboveByDesktopOnly),
+      std::string(kThanks),
+  };
+}
+
+Lines gnomeLines(const HotKeyStatus& status, bool keptAboveByDesktopOnly) {
+  using State = HotKeyStatus::State;
+  const std::string trigger = status.trigger.toStdString();
+  switch (status.state) {
+    case State::Working:
+      return {
+          std::string(kChoose),
+          "今のキー「" + trigger +
+              "」は GNOME のカスタムショートカットとして登録されています(ハヤミルを終了すると"
+              "削除されます)。別のキーを選ぶと、この画面を閉じたときに登録し直します。",
+          stackingLine(keptAboveByDesktopOnly),
+          std::string(kThanks),
+      };
+    case State::Taken:
+      return {
+          "選んだキー「" + trigger + "」は GNOME の「" + status.holder.toStdString() +
+              "」にすでに割り当てられているため、スタート/ストップには使えません。",
+          "別のキーか同時押し補助キーを選んでください。GNOME の割り当ては " +
+              std::string(kGnomeKeyboardSettings) + " で確かめられます。",
+          std::string(kTakesEffectOnClose),
+          std::string(kThanks),
+      };
+    case State::Refused:
+    case State::Unavailable:
+      return {
+          "GNOME のショートカット設定に書き込めなかったため、キーでスタート/ストップを操作できま"
+          "せん。",
+          std::string(kBindCommand),
+          "ここで選んだキーは保存され、次に起動したときにもう一度登録を試みます。",
+          std::string(kThanks),
+      };
+    case State::OtherTrigger:
+    case State::NoTrigger:
+    case State::Unknown:
+      break;
+  }
+  return {
+      std::string(kChoose),
+      "この画面を閉じると、選んだキーを GNOME のカスタムショートカットとして登録します(ハヤミル"
+      "を終了すると削除されます)。",
+      stackingLine(keptAboveByDesktopOnly),
       std::string(kThanks),
   };
 }
@@ -130,12 +186,15 @@ std::string join(const Lines& lines) {
 
 }  // namespace
 
-std::string hotKeyInstructionTextFor(HotKeyMechanism mechanism, const HotKeyStatus& status) {
+std::string hotKeyInstructionTextFor(HotKeyMechanism mechanism, const HotKeyStatus& status,
+                                     bool keptAboveByDesktopOnly) {
   switch (mechanism) {
     case HotKeyMechanism::X11:
       return join(x11Lines());
     case HotKeyMechanism::Portal:
-      return join(portalLines(status));
+      return join(portalLines(status, keptAboveByDesktopOnly));
+    case HotKeyMechanism::GnomeShortcut:
+      return join(gnomeLines(status, keptAboveByDesktopOnly));
     case HotKeyMechanism::None:
       break;
   }

@@ -66,6 +66,11 @@ std::uint32_t keysymForVirtualKey(unsigned virtualKey) {
   return keysymForKeyIndex(core::keyIndexForVirtualKey(virtualKey));
 }
 
+QString keysymNameForVirtualKey(unsigned virtualKey) {
+  const X11Key& key = keyOf(core::keyIndexForVirtualKey(virtualKey));
+  return key.name != nullptr ? QString::fromLatin1(key.name) : QString();
+}
+
 QString portalTriggerForKeyIndex(unsigned modifiers, std::int32_t keyIndex) {
   const X11Key& key = keyOf(keyIndex);
   if (key.name == nullptr) {

@@ -12,6 +12,10 @@ std::uint32_t keysymForKeyIndex(std::int32_t keyIndex);
 // The keysym of the row whose virtual-key code the toolkit was given; 0 for a code of no row.
 std::uint32_t keysymForVirtualKey(unsigned virtualKey);
 
+// The keysym's name of the row whose virtual-key code the toolkit was given ("F5", "Escape");
+// empty for a code of no row.
+QString keysymNameForVirtualKey(unsigned virtualKey);
+
 // The combination as the XDG shortcut triggers spell it ("ALT+F5", "SHIFT+Escape", "Pause"):
 // modifiers in capitals, the key by its keysym name. Empty for row 0 and for an index outside
 // the table.

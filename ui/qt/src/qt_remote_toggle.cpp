@@ -6,6 +6,8 @@
 #include "hayamiru/qt/remote_toggle.h"
 #include "qt_toggle_service.h"
 
+#include "hayamiru/posix/startup_timeline.h"
+
 namespace hayamiru::qt {
 
 int toggleRunningProgram(const std::string& busName) {
@@ -15,9 +17,14 @@ int toggleRunningProgram(const std::string& busName) {
                stderr);
     return 1;
   }
-  const QDBusMessage call = QDBusMessage::createMethodCall(
+  const std::optional<std::int64_t> started = posix::processStartNanoseconds();
+  QDBusMessage call = QDBusMessage::createMethodCall(
       QString::fromStdString(busName), QString::fromLatin1(ToggleService::kObjectPath),
-      QString::fromLatin1(ToggleService::kInterface), QStringLiteral("Toggle"));
+      QString::fromLatin1(ToggleService::kInterface),
+      started ? QStringLiteral("ToggleStartedAt") : QStringLiteral("Toggle"));
+  if (started) {
+    call << qlonglong{*started};
+  }
   // The running program answers from its event loop; a modal window there does not stop it.
   constexpr int kPatienceMs = 5000;
   const QDBusMessage answer = bus.call(call, QDBus::Block, kPatienceMs);

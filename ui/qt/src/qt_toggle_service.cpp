@@ -8,7 +8,7 @@
 
 namespace hayamiru::qt {
 
-ToggleService::ToggleService(const QString& name, std::function<void()> toggle)
+ToggleService::ToggleService(const QString& name, ToggleHandler toggle)
     : name_(name), toggle_(std::move(toggle)) {
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (name_.isEmpty() || !bus.isConnected()) {
@@ -39,7 +39,14 @@ ToggleService::~ToggleService() {
 void ToggleService::Toggle() {
   qCDebug(hotKeyLog, "toggle command received");
   if (toggle_) {
-    toggle_();
+    toggle_(std::nullopt);
+  }
+}
+
+void ToggleService::ToggleStartedAt(qlonglong startedNs) {
+  qCDebug(hotKeyLog, "toggle command received");
+  if (toggle_) {
+    toggle_(startedNs);
   }
 }
 

@@ -2,7 +2,9 @@
 
 #include <QObject>
 #include <QString>
+#include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace hayamiru::qt {
 
@@ -17,7 +19,9 @@ class ToggleService final : public QObject {
   static constexpr const char* kObjectPath = "/io/github/hayamiru/Hayamiru";
   static constexpr const char* kInterface = "io.github.hayamiru.Hayamiru";
 
-  ToggleService(const QString& name, std::function<void()> toggle);
+  // `toggle` is given the start of the command's process, where it said it.
+  using ToggleHandler = std::function<void(std::optional<std::int64_t> startedNs)>;
+  ToggleService(const QString& name, ToggleHandler toggle);
   ~ToggleService() override;
   ToggleService(const ToggleService&) = delete;
   ToggleService& operator=(const ToggleService&) = delete;
@@ -25,11 +29,15 @@ class ToggleService final : public QObject {
  public slots:
   // Does what the hot key does: stops a running watch, otherwise starts or continues it.
   void Toggle();
+  // The same, from `hayamiru --toggle`, whose process started at `startedNs` (CLOCK_BOOTTIME):
+  // when the desktop runs the command at every repeat of a held key, the start times tell
+  // the repeats apart from new presses, however late each process gets through.
+  void ToggleStartedAt(qlonglong startedNs);
 
  private:
   QString name_;
   bool serving_ = false;
-  std::function<void()> toggle_;
+  ToggleHandler toggle_;
 };
 
 }  // namespace hayamiru::qt

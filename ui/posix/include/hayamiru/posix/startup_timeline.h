@@ -14,6 +14,10 @@ namespace hayamiru::posix {
 // Call first thing in main().
 void beginStartupTimelineIfAsked();
 
+// This process's start on CLOCK_BOOTTIME, in nanoseconds, as the kernel counts it (to its
+// clock tick); none where /proc does not say.
+std::optional<std::int64_t> processStartNanoseconds();
+
 // The start time, in clock ticks since boot, in the text of /proc/<pid>/stat.
 std::optional<std::uint64_t> startTicksFromProcStat(std::string_view stat);
 
