@@ -51,6 +51,10 @@ profile_packages() {
       # fake-input protocol
       echo kwin-wayland xdg-desktop-portal xdg-desktop-portal-kde qt6-wayland \
         plasma-wayland-protocols libwayland-dev pkg-config
+      # a real GNOME desktop: GNOME Shell headless with XWayland, the settings daemon that runs
+      # custom shortcuts, and the settings store both read
+      echo gnome-shell gnome-settings-daemon xwayland dconf-service dconf-gsettings-backend \
+        libglib2.0-bin
       # the Debian package's checks
       echo lintian
       ;;
