@@ -95,7 +95,10 @@ void Win32Form::makeWindow() {
                   owner_ != nullptr ? owner_->madeHandle() : nullptr, nullptr,
                   application_.instance(), this);
   if (handle_ == nullptr) {
-    throw core::EWindowCreateError(systemErrorText(GetLastError()));
+    // Refused (the desktop's heap or the handles used up): a later showing tries again.
+    const DWORD error = GetLastError();
+    windowMade_ = false;
+    throw core::EWindowCreateError(systemErrorText(error));
   }
   if ((style_ & DS_MODALFRAME) != 0) {
     trimDialogSystemMenu(handle_);
