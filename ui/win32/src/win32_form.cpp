@@ -318,7 +318,7 @@ void Win32Form::placeForFirstShowing() {
 void Win32Form::registerHotKey(std::int32_t id, unsigned modifiers, unsigned virtualKey) {
   // A held key counts once: the keyboard's repeats are not hot-key presses.
   if (RegisterHotKey(madeHandle(), id, modifiers | MOD_NOREPEAT, virtualKey)) {
-    keyHoldWatch_.watch(virtualKey);
+    keyHoldWatch_.watch(virtualKey, modifiers);
   }
 }
 
