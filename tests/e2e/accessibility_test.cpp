@@ -63,6 +63,12 @@ Reading readWindow(HWND window) {
   return reading;
 }
 
+// What a screen reader speaks of the time display: its name, and its value where it has one.
+std::wstring spokenTime(HWND display) {
+  const Reading reading = readWindow(display);
+  return reading.value.empty() ? reading.name : reading.name + L" " + reading.value;
+}
+
 // Wine's own DLLs otherwise win over one beside the program, whatever name the program asks
 // for; on Windows there are no others, and a bare name finds the one beside the program first.
 // For as long as this lives, Wine finds `module` for Hayamiru.exe as Windows does.
@@ -131,6 +137,46 @@ TEST_F(Accessibility, ADllOfTheSystemsNameBesideTheProgramIsNeverLoaded) {
   EXPECT_FALSE(fileExists(planted + L".loaded")) << "the program loaded the planted oleacc.dll";
   EXPECT_EQ(closeAndWaitForExit(main), 0u);
   EXPECT_FALSE(fileExists(planted + L".loaded")) << "the program loaded the planted oleacc.dll";
+}
+
+// The time as a screen reader reads it is the time on the display: while the watch runs, when
+// it stops, and after a reset.
+TEST_F(Accessibility, TheTimeDisplayReadsAsTheTimeItShows) {
+  const MainWindow main = launch();
+  EXPECT_NE(spokenTime(main.display).find(kZeroDisplay), std::wstring::npos)
+      << narrow(spokenTime(main.display));
+
+  click(main.start);
+  ASSERT_TRUE(waitForAvailability(main, kRunningPicture));
+  ASSERT_TRUE(waitUntil([&] { return displayedMs(displayText(main)).value_or(0) > 0; }));
+  // Running, the reading falls between the display's texts just before and just after it, and
+  // moves on with them.
+  long long lastRead = 0;
+  for (int reading = 0; reading < 3; ++reading) {
+    const auto before = displayedMs(displayText(main));
+    const std::wstring spoken = spokenTime(main.display);
+    const auto after = displayedMs(displayText(main));
+    const auto at = spoken.find(L':');
+    ASSERT_TRUE(at != std::wstring::npos && at >= 2) << "no time in " << narrow(spoken);
+    const auto read = displayedMs(spoken.substr(at - 2, kZeroDisplay.size()));
+    ASSERT_TRUE(before && after && read) << narrow(spoken);
+    EXPECT_GE(*read, *before) << narrow(spoken);
+    EXPECT_LE(*read, *after) << narrow(spoken);
+    EXPECT_GT(*read, lastRead) << "the reading stands still at " << narrow(spoken);
+    lastRead = *read;
+    ASSERT_TRUE(waitUntil([&] { return displayedMs(displayText(main)) > after; }));
+  }
+
+  click(main.stop);
+  ASSERT_TRUE(waitForAvailability(main, kStoppedPicture));
+  const std::wstring frozen = displayText(main);
+  EXPECT_NE(spokenTime(main.display).find(frozen), std::wstring::npos)
+      << narrow(spokenTime(main.display)) << " for " << narrow(frozen);
+
+  click(main.reset);
+  ASSERT_TRUE(waitForAvailability(main, kResetPicture));
+  EXPECT_NE(spokenTime(main.display).find(kZeroDisplay), std::wstring::npos)
+      << narrow(spokenTime(main.display));
 }
 
 }  // namespace
