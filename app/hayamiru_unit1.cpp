@@ -99,8 +99,14 @@ void TForm3::FormClose() {
 void TForm3::btnSTAMouseDown(ui::MouseButton button) {
   if (button == ui::MouseButton::Right) {
     form_->setStayOnTop(false);
-    if (Form4 != nullptr) {
-      app_.showModal(Form4->form());
+    try {
+      if (Form4 != nullptr) {
+        app_.showModal(Form4->form());
+      }
+    } catch (...) {
+      // The dialog could not be shown: the main window stays above the others all the same.
+      form_->setStayOnTop(true);
+      throw;
     }
     form_->setStayOnTop(true);
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "driver/input.h"
@@ -89,6 +90,93 @@ TEST_F(HeldHotKey, TogglesOnceForAHoldOfOneAndAHalfSeconds) {
   pressHotKey({VK_F9});
   EXPECT_TRUE(waitForAvailability(main, kStoppedPicture)) << "a new press after the hold";
 }
+
+// The program's interface thread held still for a moment, as a piece of work holds it.
+class BusyInterface {
+ public:
+  explicit BusyInterface(HWND window)
+      : thread_(
+            OpenThread(THREAD_SUSPEND_RESUME, FALSE, GetWindowThreadProcessId(window, nullptr))) {
+    require(thread_ != nullptr && SuspendThread(thread_) != static_cast<DWORD>(-1),
+            "the program's interface thread cannot be held");
+  }
+  ~BusyInterface() {
+    ResumeThread(thread_);
+    CloseHandle(thread_);
+  }
+  BusyInterface(const BusyInterface&) = delete;
+  BusyInterface& operator=(const BusyInterface&) = delete;
+
+ private:
+  HANDLE thread_;
+};
+
+enum class Key { Press, Release };
+
+struct BusyCase {
+  const char* name;
+  std::vector<Key> keys;  // F9, the hot key, while the program is busy; released after
+  Availability after;     // from Reset
+};
+
+class HotKeyWhileBusy : public HayamiruTest, public ::testing::WithParamInterface<BusyCase> {};
+
+// Every press counts once, in order, however many wait together; repeats never do, even those
+// still waiting when the key has been let go.
+TEST_P(HotKeyWhileBusy, CountsEveryPressOnceAndNoRepeat) {
+  app.writeSettings(savedSettings({"[System]", "Key2AddNumber=0", "Key2Number=10", ""}));  // F9
+  const MainWindow main = launch();
+  require(focus.activate(), "the driver's own window did not get the focus");
+  pause(200ms);
+
+  // Each key event comes from a thread of its own: the system holds whoever sends input until
+  // the program's keyboard watch has seen it, and gives up on the watch after two seconds. So
+  // the events wait side by side, in the order they were sent, as a person's keyboard queues
+  // them while the program is busy.
+  std::vector<std::thread> keyboard;
+  {
+    const BusyInterface busy(main.window);
+    for (const Key key : GetParam().keys) {
+      keyboard.emplace_back([key] {
+        if (key == Key::Press) {
+          pressKey(VK_F9);
+        } else {
+          releaseKey(VK_F9);
+        }
+      });
+      pause(60ms);  // the order of the queue
+    }
+  }
+  for (std::thread& thread : keyboard) {
+    thread.join();
+  }
+  EXPECT_TRUE(waitForAvailability(main, GetParam().after));
+  releaseKey(VK_F9);
+  pause(400ms);
+  EXPECT_EQ(availability(main), GetParam().after) << "toggled again afterwards";
+
+  // A press once the program is idle again toggles once more.
+  pressHotKey({VK_F9});
+  EXPECT_TRUE(waitForAvailability(
+      main, GetParam().after == kRunningPicture ? kStoppedPicture : kRunningPicture));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PressesInOneBusyPeriod, HotKeyWhileBusy,
+    ::testing::Values(
+        // Start, then stop at once: the second press is still held when the program goes on.
+        BusyCase{"TwoPresses", {Key::Press, Key::Release, Key::Press}, kStoppedPicture},
+        BusyCase{"TwoPressesReleased",
+                 {Key::Press, Key::Release, Key::Press, Key::Release},
+                 kStoppedPicture},
+        // One press held with three repeats, let go before the program goes on.
+        BusyCase{"OnePressWithRepeatsReleased",
+                 {Key::Press, Key::Press, Key::Press, Key::Press, Key::Release},
+                 kRunningPicture},
+        BusyCase{"ThreePresses",
+                 {Key::Press, Key::Release, Key::Press, Key::Press, Key::Release, Key::Press},
+                 kRunningPicture}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace
 }  // namespace e2e

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <thread>
 
 #include "hayamiru/core/errors.h"
@@ -210,6 +211,65 @@ TEST_F(Win32FormTest, ModalShowingDisablesTheOthersAndKeepsTheirEventsFlowing) {
   EXPECT_EQ(hotKeys, std::vector<std::int64_t>{0xC123});
   EXPECT_TRUE(mainEnabledAfter);
   EXPECT_FALSE(dialogVisibleAfter);
+}
+
+// The system refuses top-level windows of one caption for as long as this lives, where
+// CreateWindowEx would fail with the desktop's heap or the handles used up.
+class RefusedWindows {
+ public:
+  explicit RefusedWindows(const wchar_t* caption)
+      : hook_(SetWindowsHookExW(WH_CBT, refuse, nullptr, GetCurrentThreadId())) {
+    refusedCaption = caption;
+  }
+  ~RefusedWindows() {
+    UnhookWindowsHookEx(hook_);
+    refusedCaption = nullptr;
+  }
+  RefusedWindows(const RefusedWindows&) = delete;
+  RefusedWindows& operator=(const RefusedWindows&) = delete;
+
+ private:
+  static LRESULT CALLBACK refuse(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_CREATEWND && refusedCaption != nullptr) {
+      const CREATESTRUCTW* creation = reinterpret_cast<const CBT_CREATEWNDW*>(lParam)->lpcs;
+      if (!IS_INTRESOURCE(creation->lpszName) &&
+          std::wstring_view(creation->lpszName) == refusedCaption) {
+        return 1;
+      }
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+  }
+
+  static inline const wchar_t* refusedCaption = nullptr;
+  HHOOK hook_;
+};
+
+TEST_F(Win32FormTest, ADialogRefusedAtItsFirstShowingLeavesTheOthersEnabledAndIsMadeLater) {
+  const auto main = makeMain("拒否主");
+  const auto dialog = makeDialog("拒否", *main);
+  main->show();
+  HWND mainWindow = findForm(L"拒否主");
+  {
+    const RefusedWindows refused(L"拒否");
+    EXPECT_THROW(application->showModal(*dialog), core::EWindowCreateError);
+  }
+  EXPECT_TRUE(IsWindowEnabled(mainWindow));
+  EXPECT_EQ(findForm(L"拒否"), nullptr);
+
+  // The next showing makes the window and runs modally as ever.
+  auto& closer = main->addTimer(30);
+  bool shownModally = false;
+  closer.onTimer = [&] {
+    closer.setEnabled(false);
+    HWND dialogWindow = findForm(L"拒否");
+    shownModally =
+        dialogWindow != nullptr && IsWindowVisible(dialogWindow) && !IsWindowEnabled(mainWindow);
+    PostMessageW(dialogWindow, WM_CLOSE, 0, 0);
+  };
+  closer.setEnabled(true);
+  application->showModal(*dialog);
+  EXPECT_TRUE(shownModally);
+  EXPECT_TRUE(IsWindowEnabled(mainWindow));
 }
 
 TEST_F(Win32FormTest, ErrorBoxShowsTitleAndTextWithOneButton) {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "win32_system_library.h"
 #include "win32_text.h"
 
 namespace hayamiru::win32 {
@@ -21,30 +22,45 @@ Function procedure(HMODULE module, const char* name) {
   return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
 }
 
-// The accessibility libraries, loaded when assistive technology first asks: the program
-// starts without them, as most runs never need them.
+// The accessibility libraries, loaded from the system folder when assistive technology first
+// asks: the program starts without them, as most runs never need them.
 struct AccessibilityLibrary {
   decltype(&CreateStdAccessibleObject) createStandardObject = nullptr;
   decltype(&LresultFromObject) resultFromObject = nullptr;
   decltype(&SysAllocString) allocateString = nullptr;
+  decltype(&CoInitializeEx) initializeCom = nullptr;
 
   static const AccessibilityLibrary* get() {
     static const AccessibilityLibrary library = [] {
       AccessibilityLibrary loaded;
-      HMODULE oleacc = LoadLibraryW(L"oleacc.dll");
-      HMODULE oleaut = LoadLibraryW(L"oleaut32.dll");
-      if (oleacc != nullptr && oleaut != nullptr) {
+      HMODULE oleacc = loadSystemLibrary(L"oleacc.dll");
+      HMODULE oleaut = loadSystemLibrary(L"oleaut32.dll");
+      HMODULE ole = loadSystemLibrary(L"ole32.dll");
+      if (oleacc != nullptr && oleaut != nullptr && ole != nullptr) {
         loaded.createStandardObject =
             procedure<decltype(&CreateStdAccessibleObject)>(oleacc, "CreateStdAccessibleObject");
         loaded.resultFromObject =
             procedure<decltype(&LresultFromObject)>(oleacc, "LresultFromObject");
         loaded.allocateString = procedure<decltype(&SysAllocString)>(oleaut, "SysAllocString");
+        loaded.initializeCom = procedure<decltype(&CoInitializeEx)>(ole, "CoInitializeEx");
       }
       return loaded;
     }();
     const bool complete = library.createStandardObject != nullptr &&
-                          library.resultFromObject != nullptr && library.allocateString != nullptr;
+                          library.resultFromObject != nullptr &&
+                          library.allocateString != nullptr && library.initializeCom != nullptr;
     return complete ? &library : nullptr;
+  }
+
+  // The object is handed over through COM, which needs an apartment on this thread. An input
+  // method often has made one, but not every system has an input method. Ours lasts as long
+  // as the thread.
+  void enterApartment() const {
+    thread_local bool entered = false;
+    if (!entered) {
+      entered = true;
+      initializeCom(nullptr, COINIT_APARTMENTTHREADED);
+    }
   }
 };
 
@@ -87,9 +103,12 @@ class AccessibleButton final : public IAccessible {
     *object = nullptr;
     return E_NOINTERFACE;
   }
-  ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(++references_); }
+  // Assistive technology may hold the object from other threads.
+  ULONG STDMETHODCALLTYPE AddRef() override {
+    return static_cast<ULONG>(InterlockedIncrement(&references_));
+  }
   ULONG STDMETHODCALLTYPE Release() override {
-    const long left = --references_;
+    const LONG left = InterlockedDecrement(&references_);
     if (left == 0) {
       delete this;
     }
@@ -220,7 +239,7 @@ class AccessibleButton final : public IAccessible {
 
   HWND button_;
   IAccessible* standard_;
-  long references_ = 1;
+  LONG references_ = 1;
 };
 
 #pragma GCC diagnostic pop
@@ -235,6 +254,7 @@ LRESULT accessibleButtonObject(HWND button, WPARAM flags, LPARAM objectId) {
   if (library == nullptr) {
     return 0;
   }
+  library->enterApartment();
   IAccessible* standard = nullptr;
   if (FAILED(library->createStandardObject(button, OBJID_CLIENT, kIidAccessible,
                                            reinterpret_cast<void**>(&standard))) ||
@@ -244,7 +264,8 @@ LRESULT accessibleButtonObject(HWND button, WPARAM flags, LPARAM objectId) {
   auto* object = new AccessibleButton(button, standard);
   const LRESULT result = library->resultFromObject(kIidAccessible, flags, object);
   object->Release();  // the result holds its own reference
-  return result;
+  // A failure comes as a negative error code; the system's own object is better than none.
+  return result > 0 ? result : 0;
 }
 
 }  // namespace hayamiru::win32

@@ -14,7 +14,8 @@ namespace hayamiru::win32 {
 inline constexpr UINT kAccessiblePressMessage = WM_APP + 0x4B;
 
 // The answer to WM_GETOBJECT for the button window `button`; 0 for objects other than its
-// client area, which the system then answers itself.
+// client area, and when the object cannot be handed over, for the default window procedure
+// to answer.
 LRESULT accessibleButtonObject(HWND button, WPARAM flags, LPARAM objectId);
 
 }  // namespace hayamiru::win32

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "hayamiru/ui/startup_timeline.h"
 #include "win32_application_impl.h"
@@ -116,14 +117,47 @@ std::vector<HWND> Win32Application::disableOtherForms(const Win32Form* except) {
   return disabled;
 }
 
+namespace {
+
+// Gives back what a modal showing took from the other windows, however the showing ends: the
+// dialog's window can be refused at its first showing (the desktop's heap or the handles
+// used up), and the program must go on as before it.
+class ModalState {
+ public:
+  ModalState(Win32Form& form, HWND previouslyActive, std::vector<HWND> disabled)
+      : form_(form), disabled_(std::move(disabled)), previouslyActive_(previouslyActive) {
+    form_.setModal(true);
+  }
+  ~ModalState() {
+    form_.setModal(false);
+    // Enabled again before the dialog goes, so that the system hands the activation back to
+    // one of our windows rather than to another program's.
+    for (HWND window : disabled_) {
+      EnableWindow(window, TRUE);
+    }
+    form_.hide();
+    if (previouslyActive_ != nullptr && IsWindow(previouslyActive_)) {
+      SetActiveWindow(previouslyActive_);
+    }
+  }
+  ModalState(const ModalState&) = delete;
+  ModalState& operator=(const ModalState&) = delete;
+
+ private:
+  Win32Form& form_;
+  std::vector<HWND> disabled_;
+  HWND previouslyActive_;
+};
+
+}  // namespace
+
 void Win32Application::showModal(ui::Form& shown) {
   auto& form = static_cast<Win32Form&>(shown);
   if (form.modal() || terminating_) {
     return;
   }
   HWND previouslyActive = GetActiveWindow();
-  const std::vector<HWND> disabled = disableOtherForms(&form);
-  form.setModal(true);
+  const ModalState state(form, previouslyActive, disableOtherForms(&form));
   form.showWith(SW_SHOW);
 
   MSG message;
@@ -137,17 +171,6 @@ void Win32Application::showModal(ui::Form& shown) {
       break;
     }
     dispatch(message);
-  }
-  form.setModal(false);
-
-  // Enabled again before the dialog goes, so that the system hands the activation back to
-  // one of our windows rather than to another program's.
-  for (HWND window : disabled) {
-    EnableWindow(window, TRUE);
-  }
-  form.hide();
-  if (previouslyActive != nullptr && IsWindow(previouslyActive)) {
-    SetActiveWindow(previouslyActive);
   }
 }
 

@@ -95,7 +95,10 @@ void Win32Form::makeWindow() {
                   owner_ != nullptr ? owner_->madeHandle() : nullptr, nullptr,
                   application_.instance(), this);
   if (handle_ == nullptr) {
-    throw core::EWindowCreateError(systemErrorText(GetLastError()));
+    // Refused (the desktop's heap or the handles used up): a later showing tries again.
+    const DWORD error = GetLastError();
+    windowMade_ = false;
+    throw core::EWindowCreateError(systemErrorText(error));
   }
   if ((style_ & DS_MODALFRAME) != 0) {
     trimDialogSystemMenu(handle_);
@@ -315,7 +318,7 @@ void Win32Form::placeForFirstShowing() {
 void Win32Form::registerHotKey(std::int32_t id, unsigned modifiers, unsigned virtualKey) {
   // A held key counts once: the keyboard's repeats are not hot-key presses.
   if (RegisterHotKey(madeHandle(), id, modifiers | MOD_NOREPEAT, virtualKey)) {
-    keyHoldWatch_.watch(virtualKey);
+    keyHoldWatch_.watch(virtualKey, modifiers);
   }
 }
 

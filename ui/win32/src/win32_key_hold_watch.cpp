@@ -28,20 +28,51 @@ bool systemHonoursNoRepeat() {
   return honoured;
 }
 
+constexpr UINT kModifierFlags = MOD_ALT | MOD_CONTROL | MOD_SHIFT | MOD_WIN;
+
+// Each modifier flag with the keys that hold it; the hook reports the left or right key.
+struct ModifierKeys {
+  UINT flag;
+  UINT keys[3];
+};
+constexpr ModifierKeys kModifierKeys[] = {{MOD_SHIFT, {VK_SHIFT, VK_LSHIFT, VK_RSHIFT}},
+                                          {MOD_CONTROL, {VK_CONTROL, VK_LCONTROL, VK_RCONTROL}},
+                                          {MOD_ALT, {VK_MENU, VK_LMENU, VK_RMENU}},
+                                          {MOD_WIN, {VK_LWIN, VK_RWIN, VK_LWIN}}};
+
+// A hot-key message that never comes (another hook swallowed the key) must not leave the
+// remembered key-downs growing for the rest of the run.
+constexpr std::size_t kMostPending = 64;
+
 }  // namespace
 
 KeyHoldWatch::~KeyHoldWatch() {
   stop();
 }
 
-void KeyHoldWatch::watch(UINT virtualKey) {
+void KeyHoldWatch::watch(UINT virtualKey, UINT modifiers) {
   stop();
   if (systemHonoursNoRepeat()) {
     return;
   }
+  modifiers &= kModifierFlags;
+  // The same chord again (every left press registers it anew) keeps the key-downs whose
+  // messages are still on their way.
+  if (virtualKey != key_ || modifiers != modifiers_) {
+    pending_.clear();
+  }
   key_ = virtualKey;
-  down_ = false;
-  counted_ = presses_;
+  modifiers_ = modifiers;
+  // What is held now, for the key-downs to come; nothing was seen while no hook was set.
+  down_.reset();
+  for (const ModifierKeys& modifier : kModifierKeys) {
+    for (UINT key : modifier.keys) {
+      down_[key] = (GetAsyncKeyState(static_cast<int>(key)) & 0x8000) != 0;
+    }
+  }
+  if (key_ < down_.size()) {
+    down_[key_] = (GetAsyncKeyState(static_cast<int>(key_)) & 0x8000) != 0;
+  }
   hook_ = SetWindowsHookExW(WH_KEYBOARD_LL, keyboardHook, GetModuleHandleW(nullptr), 0);
   if (hook_ != nullptr) {
     activeWatch = this;
@@ -56,28 +87,44 @@ void KeyHoldWatch::stop() {
   if (activeWatch == this) {
     activeWatch = nullptr;
   }
-  key_ = 0;
 }
 
 bool KeyHoldWatch::freshPress(UINT virtualKey) {
   if (hook_ == nullptr || virtualKey != key_) {
     return true;
   }
-  if (presses_ != counted_) {
-    counted_ = presses_;
-    return true;
+  if (!pending_.empty()) {
+    const bool fresh = pending_.front();
+    pending_.pop_front();
+    return fresh;
   }
-  return !down_;
+  return key_ >= down_.size() || !down_[key_];
+}
+
+UINT KeyHoldWatch::heldModifiers() const {
+  UINT held = 0;
+  for (const ModifierKeys& modifier : kModifierKeys) {
+    for (UINT key : modifier.keys) {
+      if (down_[key]) {
+        held |= modifier.flag;
+      }
+    }
+  }
+  return held;
 }
 
 void KeyHoldWatch::keyEvent(UINT virtualKey, bool down) {
-  if (virtualKey != key_) {
+  if (virtualKey >= down_.size()) {
     return;
   }
-  if (down && !down_) {
-    ++presses_;
+  // Only the chord itself makes a hot-key message: the key with exactly these modifiers.
+  if (down && virtualKey == key_ && heldModifiers() == modifiers_) {
+    if (pending_.size() == kMostPending) {
+      pending_.pop_front();
+    }
+    pending_.push_back(!down_[virtualKey]);
   }
-  down_ = down;
+  down_[virtualKey] = down;
 }
 
 LRESULT CALLBACK KeyHoldWatch::keyboardHook(int code, WPARAM message, LPARAM data) {
