@@ -30,13 +30,39 @@ void writeHelp(std::string_view programName, std::ostream& out) {
     out << "  " << names << std::string(width - names.size() + 2, ' ') << option.description
         << '\n';
   }
+  out << "\nQt の標準のオプション(-platform、-display、-style、-session など)は Qt に渡します。\n";
+}
+
+// The toolkit's option that `argument` is, if any; Qt reads "--name" as "-name".
+const ToolkitOption* toolkitOption(std::string_view argument) {
+  if (argument.starts_with("--")) {
+    argument.remove_prefix(1);
+  }
+  for (const ToolkitOption& option : kToolkitOptions) {
+    const bool named = option.value == ToolkitOption::Attached
+                           ? argument.starts_with(option.name) &&
+                                 argument.substr(option.name.size()).starts_with('=')
+                           : argument == option.name;
+    if (named) {
+      return &option;
+    }
+  }
+  return nullptr;
 }
 
 }  // namespace
 
 ParsedCommandLine parseCommandLine(std::span<const std::string_view> arguments) {
   ParsedCommandLine parsed;
-  for (const std::string_view argument : arguments) {
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string_view argument = arguments[i];
+    if (const ToolkitOption* option = toolkitOption(argument)) {
+      if (option->value == ToolkitOption::Next && ++i == arguments.size()) {
+        parsed.error = "オプションに値がありません: '" + std::string(argument) + "'";
+        return parsed;
+      }
+      continue;
+    }
     const auto known =
         std::find_if(std::begin(kCommandLineOptions), std::end(kCommandLineOptions),
                      [&](const CommandLineOption& option) {

@@ -34,6 +34,42 @@ inline constexpr CommandLineOption kCommandLineOptions[] = {
      &CommandLine::toggle},
 };
 
+// An option of the toolkit's own (Qt's, and X11's as Qt takes them), which the program hands
+// on to it untouched: a session manager restores the program with `-session ID`, and a user
+// may choose the window system or the style. Qt also takes each with two dashes.
+struct ToolkitOption {
+  std::string_view name;                      // with one dash
+  enum Value { None, Next, Attached } value;  // its value, if any: the next argument, or "=..."
+};
+
+inline constexpr ToolkitOption kToolkitOptions[] = {
+    {"-platform", ToolkitOption::Next},
+    {"-platformpluginpath", ToolkitOption::Next},
+    {"-platformtheme", ToolkitOption::Next},
+    {"-plugin", ToolkitOption::Next},
+    {"-qwindowgeometry", ToolkitOption::Next},
+    {"-qwindowicon", ToolkitOption::Next},
+    {"-qwindowtitle", ToolkitOption::Next},
+    {"-geometry", ToolkitOption::Next},
+    {"-title", ToolkitOption::Next},
+    {"-icon", ToolkitOption::Next},
+    {"-display", ToolkitOption::Next},
+    {"-name", ToolkitOption::Next},
+    {"-visual", ToolkitOption::Next},
+    {"-session", ToolkitOption::Next},
+    {"-style", ToolkitOption::Next},
+    {"-stylesheet", ToolkitOption::Next},
+    {"-style", ToolkitOption::Attached},
+    {"-stylesheet", ToolkitOption::Attached},
+    {"-qmljsdebugger", ToolkitOption::Attached},
+    {"-reverse", ToolkitOption::None},
+    {"-widgetcount", ToolkitOption::None},
+    {"-testability", ToolkitOption::None},
+    {"-nograb", ToolkitOption::None},
+    {"-dograb", ToolkitOption::None},
+    {"-sync", ToolkitOption::None},
+};
+
 // The command line as read: the switches, or what stopped the reading.
 struct ParsedCommandLine {
   CommandLine options;
@@ -42,8 +78,10 @@ struct ParsedCommandLine {
 };
 
 // Reads the arguments that follow the program's name. Options may come in any order and more
-// than once. The first argument that is no option of kCommandLineOptions stops the reading
-// with an error naming it; the program takes no other arguments.
+// than once. An option of kToolkitOptions is passed over with its value, which is the
+// toolkit's to read; one whose value is missing is an error. The first other argument that is
+// no option of kCommandLineOptions stops the reading with an error naming it; the program
+// takes no other arguments.
 ParsedCommandLine parseCommandLine(std::span<const std::string_view> arguments);
 
 // Does what a command line asks before any window exists, so that it needs no display: a

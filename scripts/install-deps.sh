@@ -45,8 +45,9 @@ profile_packages() {
       # virtual X displays, a window manager, input and screenshots; XTest for the
       # benchmark's own clicks
       echo xvfb xauth openbox xdotool x11-utils imagemagick libxtst-dev
-      # the desktop integration and the portal hot key
-      echo dbus appstream desktop-file-utils
+      # the desktop integration and the portal hot key; the accessibility bus, over which the
+      # tests read the program as a screen reader does
+      echo dbus appstream desktop-file-utils at-spi2-core
       # a real Wayland desktop (KWin with the desktop portal) and a client of its
       # fake-input protocol
       echo kwin-wayland xdg-desktop-portal xdg-desktop-portal-kde qt6-wayland \

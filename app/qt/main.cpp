@@ -65,6 +65,9 @@ int main(int argc, char** argv) {
   // which the desktop portal remembers the hot key and `--toggle` finds the program.
   QGuiApplication::setDesktopFileName(QStringLiteral(HAYAMIRU_APP_ID));
   const auto application = hayamiru::qt::createApplication(argc, argv);
+  if (!application) {
+    return 1;  // said already why
+  }
   hayamiru::ui::markStartup(hayamiru::ui::StartupStep::ToolkitReady);
   // Every size built in (app/qt/CMakeLists.txt says which). Read as PNG outright: guessing
   // the format would load every image plug-in Qt has.

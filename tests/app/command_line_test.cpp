@@ -62,6 +62,30 @@ TEST(CommandLine, AnswersEachKindOfCommandLine) {
       {{"--help=all"}, 2, "", "hayamiru: 不明なオプションです: '--help=all'\n"},
       {{"--HELP"}, 2, "", "hayamiru: 不明なオプションです: '--HELP'\n"},
       {{""}, 2, "", "hayamiru: 余分な引数です: ''\n"},
+      // The toolkit's options and their values are the toolkit's: what a session manager
+      // restores the program with, and what a user may give Qt, with one dash or two.
+      {{"-session", "10d5e2c0a7b2f3c4d5e6f7"}, std::nullopt, "", ""},
+      {{"--session", "1a2b3c"}, std::nullopt, "", ""},
+      {{"-platform", "xcb", "-display", ":1", "-name", "timer", "-title", "t", "-geometry", "+0+0",
+        "-style", "fusion", "-stylesheet", "a.qss", "-reverse", "-widgetcount"},
+       std::nullopt,
+       "",
+       ""},
+      {{"-style=fusion", "--stylesheet=a.qss", "-qmljsdebugger=port:1234,block"},
+       std::nullopt,
+       "",
+       ""},
+      // A value that looks like an option is still the toolkit's.
+      {{"-name", "--bogus"}, std::nullopt, "", ""},
+      {{"-session", "abc", "--toggle"}, std::nullopt, "", ""},
+      {{"-session", "abc", "--version"}, 0, version, ""},
+      {{"-platform", "xcb", "--bogus"}, 2, "", "hayamiru: 不明なオプションです: '--bogus'\n"},
+      {{"-session"}, 2, "", "hayamiru: オプションに値がありません: '-session'\n"},
+      {{"--version", "--display"}, 2, "", "hayamiru: オプションに値がありません: '--display'\n"},
+      {{"-qmljsdebugger"}, 2, "", "hayamiru: 不明なオプションです: '-qmljsdebugger'\n"},
+      {{"-sessions", "a"}, 2, "", "hayamiru: 不明なオプションです: '-sessions'\n"},
+      {{"---session", "a"}, 2, "", "hayamiru: 不明なオプションです: '---session'\n"},
+      {{"-Session", "a"}, 2, "", "hayamiru: 不明なオプションです: '-Session'\n"},
   };
   for (const Case& c : cases) {
     std::string line;

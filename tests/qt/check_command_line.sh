@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The installed program's command line as a shell user meets it, with no display at all:
 #   check_command_line.sh PROGRAM MAN_PAGE VERSION
-# --help and --version answer on standard output with exit 0; an unknown option gets a short
-# usage on standard error and exit 2; the manual page documents every option --help lists.
+# --help and --version answer on standard output with exit 0, also after the toolkit's
+# options; an unknown option gets a short usage on standard error and exit 2; the manual page documents every option --help lists.
 set -euo pipefail
 program=$1
 man_page=$2
@@ -33,6 +33,12 @@ for option in $options; do
   grep -qF -- "$(sed 's/-/\\-/g' <<<"$option")" "$man_page" ||
     fail "the manual page does not document $option"
 done
+
+# A session manager restores the program with its own argument; Qt takes it, and the program
+# still answers what it is asked.
+run -session 10d5e2c0a7b2 --version
+[[ $status -eq 0 ]] || fail "-session ID --version exited $status"
+[[ "$(cat "$out")" == "hayamiru $version" ]] || fail "-session ID --version printed the wrong line"
 
 run --no-such-option
 [[ $status -eq 2 ]] || fail "an unknown option exited $status, not 2"

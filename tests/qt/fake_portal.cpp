@@ -6,7 +6,10 @@
 // The test drives it through org.hayamiru.test.FakePortal on /hayamiru/test:
 //   Activate(s id)     the user presses the shortcut `id`: Activated for every session bound
 //                      to it, then Deactivated when the keys are let go
-//   Hold(s id)         Activated alone, as a desktop repeats it while the keys stay down
+//   Hold(s id)         Activated alone, as a desktop sends it when the keys go down and
+//                      repeats it while they stay down
+//   Release(s id)      the keys are let go: Deactivated
+//   SetReleases(b)     whether it sends Deactivated at all (not every desktop does)
 //   SetAnswer(u)       the response code of the next binds (0 allowed, 1 declined by the user)
 //   SetTrigger(s)      the keys the desktop assigns to the next binds ("" the preferred ones,
 //                      "-" none at all)
@@ -120,6 +123,12 @@ class FakePortal final : public QDBusVirtualObject {
     } else if (interface == QStringLiteral("org.hayamiru.test.FakePortal")) {
       if (member == QStringLiteral("Activate") || member == QStringLiteral("Hold")) {
         activate(arguments.value(0).toString(), member == QStringLiteral("Activate"));
+        bus_.send(message.createReply());
+      } else if (member == QStringLiteral("Release")) {
+        release(arguments.value(0).toString());
+        bus_.send(message.createReply());
+      } else if (member == QStringLiteral("SetReleases")) {
+        releases_ = arguments.value(0).toBool();
         bus_.send(message.createReply());
       } else if (member == QStringLiteral("SetAnswer")) {
         answer_ = arguments.value(0).toUInt();
@@ -259,24 +268,28 @@ class FakePortal final : public QDBusVirtualObject {
     return QVariant::fromValue(shortcuts);
   }
 
-  void activate(const QString& id, bool release) {
+  void activate(const QString& id, bool andRelease) {
+    send(QStringLiteral("Activated"), id);
+    if (andRelease) {
+      release(id);
+    }
+  }
+
+  void release(const QString& id) {
+    if (releases_) {
+      send(QStringLiteral("Deactivated"), id);
+    }
+  }
+
+  // Activated or Deactivated of `id` to every session bound to it.
+  void send(const QString& member, const QString& id) {
     for (const auto& [session, ids] : sessions_) {
       if (ids.contains(id)) {
         QDBusMessage signal = QDBusMessage::createSignal(
-            kRoot, QStringLiteral("org.freedesktop.portal.GlobalShortcuts"),
-            QStringLiteral("Activated"));
+            kRoot, QStringLiteral("org.freedesktop.portal.GlobalShortcuts"), member);
         signal << QVariant::fromValue(QDBusObjectPath(session)) << id
                << qulonglong(QDateTime::currentMSecsSinceEpoch()) << QVariantMap();
         bus_.send(signal);
-        if (!release) {
-          continue;
-        }
-        QDBusMessage released = QDBusMessage::createSignal(
-            kRoot, QStringLiteral("org.freedesktop.portal.GlobalShortcuts"),
-            QStringLiteral("Deactivated"));
-        released << QVariant::fromValue(QDBusObjectPath(session)) << id
-                 << qulonglong(QDateTime::currentMSecsSinceEpoch()) << QVariantMap();
-        bus_.send(released);
       }
     }
   }
@@ -284,6 +297,7 @@ class FakePortal final : public QDBusVirtualObject {
   QDBusConnection bus_;
   QStringList log_;
   uint answer_ = 0;
+  bool releases_ = true;
   QString assignedTrigger_;
   std::map<QString, QStringList> sessions_;  // session to the shortcuts it holds
   QMap<QString, QString> triggers_;          // every shortcut bound, to its keys

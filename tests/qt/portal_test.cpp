@@ -13,6 +13,7 @@
 #include "qt_application_impl.h"
 #include "qt_hotkey_instructions.h"
 #include "qt_hotkey_portal.h"
+#include "support/fake_clocks.h"
 
 namespace hayamiru::tests {
 namespace {
@@ -220,6 +221,65 @@ TEST_F(Portal, HeldShortcutTogglesOnce) {
   activate(kAltF5Id);  // a new press
   EXPECT_TRUE(QTest::qWaitFor([&] { return presses == 3; }, 3000));
 }
+
+// What a person does with the keys, as a desktop passes it on.
+struct KeyStep {
+  std::int64_t afterMs;        // since the step before
+  const char* action;          // "tap" (press and let go), "press", "repeat" (while held), "let go"
+  int pressesWithReleases;     // handed on so far, from a desktop that sends Deactivated
+  int pressesWithoutReleases;  // and from one that never does
+};
+
+class PortalReleases : public Portal, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PortalReleases, APressTogglesOnceWhetherOrNotTheDesktopSaysTheKeysWereLetGo) {
+  const bool releases = GetParam();
+  control("SetReleases", releases);
+  FakeMonotonicClock clock(50'000);
+  qt::PortalHotKeys hotKeys(QDBusConnection::sessionBus(), &clock);
+  int presses = 0;
+  const auto grab = hotKeys.grab(kModAlt, kF5, [&] { ++presses; });
+  ASSERT_TRUE(waitForStatus(hotKeys, State::Working));
+  const KeyStep steps[] = {
+      {0, "tap", 1, 1},
+      {1000, "press", 2, 2},
+      {600, "repeat", 2, 2},  // the keyboard's pause before a held key repeats
+      {40, "repeat", 2, 2},
+      {40, "repeat", 2, 2},
+      {100, "let go", 2, 2},
+      {1000, "tap", 3, 3},
+      {2000, "tap", 4, 4},
+      // A second press soon after the first is told from a repeat only by its release.
+      {300, "tap", 5, 4},
+      {1000, "press", 6, 5},
+      {5000, "let go", 6, 5},  // held long without repeats
+      {100, "tap", 7, 6},
+  };
+  int number = 0;
+  for (const KeyStep& step : steps) {
+    SCOPED_TRACE(testing::Message() << "step " << ++number << ": " << step.action);
+    clock.advance(step.afterMs);
+    const std::string action = step.action;
+    if (action == "tap") {
+      activate(kAltF5Id);
+    } else if (action == "let go") {
+      control("Release", kAltF5Id);
+    } else {
+      control("Hold", kAltF5Id);
+    }
+    const int expected = releases ? step.pressesWithReleases : step.pressesWithoutReleases;
+    // The portal's signals come before its answer to the next call, and wait in the event
+    // queue until then.
+    log();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return presses >= expected; }, 3000));
+    EXPECT_EQ(presses, expected);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Portal, PortalReleases, ::testing::Bool(), [](const auto& releases) {
+  return std::string(releases.param ? "SendsDeactivated" : "NeverSendsDeactivated");
+});
 
 TEST_F(Portal, WithoutAPortalTheGrabIsHarmlessAndSilent) {
   portal_.terminate();

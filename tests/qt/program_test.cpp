@@ -195,7 +195,7 @@ TEST_F(Program, AssistiveTechnologyReadsAFrameAndADialogAndTheBlockedFrameNotSen
     EXPECT_EQ(frame->text(QAccessible::Name), QStringLiteral("ハヤミル 1.40"));
     EXPECT_FALSE(frame->state().disabled);
     QAccessibleInterface* display = accessible(main->findChild<QLabel*>());
-    EXPECT_EQ(display->text(QAccessible::Name), QStringLiteral("経過時間"));
+    EXPECT_EQ(display->text(QAccessible::Name), QStringLiteral("経過時間 00:00:00.000"));
 
     bool sawDialog = false;
     whenModal([&](QWidget* dialog) {

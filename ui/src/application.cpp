@@ -35,23 +35,8 @@ bool Application::invoke(const std::function<void()>& handler) {
   }
 }
 
-namespace {
-
-// The message an error carries; `unknown` for one that is no std::exception.
-std::string messageOf(const std::exception_ptr& error, std::string_view unknown) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return std::string(unknown);
-  }
-}
-
-}  // namespace
-
 void Application::showException(const std::exception_ptr& error) {
-  const std::string message = messageOf(error, "Unknown error");
+  const std::string message = errorMessage(error, "Unknown error");
   try {
     showErrorBox(title(), errorDisplayText(message));
   } catch (...) {
@@ -60,7 +45,7 @@ void Application::showException(const std::exception_ptr& error) {
 }
 
 void Application::showRunTimeError(const std::exception_ptr& error, std::string_view place) {
-  const std::string message = messageOf(error, "");
+  const std::string message = errorMessage(error, "");
   try {
     showRunTimeErrorBox(runTimeErrorText(errorKindName(error),
                                          std::string(core::executableFileName(executablePath())),

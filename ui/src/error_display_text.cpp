@@ -39,6 +39,16 @@ std::string className(const std::type_info& type) {
 
 }  // namespace
 
+std::string errorMessage(const std::exception_ptr& error, std::string_view unknown) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return std::string(unknown);
+  }
+}
+
 std::string errorKindName(const std::exception_ptr& error) {
   try {
     std::rethrow_exception(error);

@@ -5,12 +5,16 @@
 #include <QScreen>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
+#include <iostream>
 
 #include "hayamiru/core/executable_name.h"
 #include "hayamiru/core/user_settings.h"
 #include "hayamiru/qt/qt_application.h"
+#include "hayamiru/ui/error_display_text.h"
 #include "hayamiru/ui/startup_timeline.h"
 #include "qt_application_impl.h"
+#include "qt_display_reach.h"
 #include "qt_form.h"
 #include "qt_hotkey_instructions.h"
 #include "qt_text.h"
@@ -25,6 +29,13 @@ std::unique_ptr<QApplication> applicationUnlessThere(int& argc, char** argv) {
     return nullptr;
   }
   return std::make_unique<QApplication>(argc, argv);
+}
+
+void showRunTimeErrorBoxOf(const std::string& text) {
+  QMessageBox box(QMessageBox::Critical, QStringLiteral("アプリケーションエラー"), toQString(text),
+                  QMessageBox::Ok);
+  box.setWindowModality(Qt::ApplicationModal);
+  box.exec();
 }
 
 }  // namespace
@@ -99,10 +110,7 @@ void QtApplication::showErrorBox(const std::string& title, const std::string& te
 }
 
 void QtApplication::showRunTimeErrorBox(const std::string& text) {
-  QMessageBox box(QMessageBox::Critical, QStringLiteral("アプリケーションエラー"), toQString(text),
-                  QMessageBox::Ok);
-  box.setWindowModality(Qt::ApplicationModal);
-  box.exec();
+  showRunTimeErrorBoxOf(text);
 }
 
 void QtApplication::exitProcess(int exitCode) {
@@ -161,7 +169,36 @@ void QtApplication::mainFormClosed(const QtForm& form) {
 }
 
 std::unique_ptr<ui::Application> createApplication(int& argc, char** argv) {
-  return std::make_unique<QtApplication>(argc, argv);
+  std::unique_ptr<QApplication> toolkit;
+  if (QCoreApplication::instance() == nullptr) {
+    const std::vector<std::string> problems = unreachableDisplays(argc, argv);
+    if (!problems.empty()) {
+      std::cerr << (argc > 0 ? core::executableFileName(argv[0]) : "hayamiru")
+                << ": ディスプレイが見つかりません。\n";
+      for (const std::string& problem : problems) {
+        std::cerr << "  " << problem << '\n';
+      }
+      return nullptr;
+    }
+    toolkit = std::make_unique<QApplication>(argc, argv);
+  }
+  // Made with the toolkit already there, so that an error of its making can still be shown.
+  try {
+    auto application = std::make_unique<QtApplication>(argc, argv);
+    application->own(std::move(toolkit));
+    return application;
+  } catch (...) {
+    const std::exception_ptr error = std::current_exception();
+    try {
+      showRunTimeErrorBoxOf(ui::runTimeErrorText(
+          ui::errorKindName(error),
+          std::string(core::executableFileName(toUtf8(QCoreApplication::applicationFilePath()))),
+          "アプリケーションの初期化中", ui::errorMessage(error, "")));
+    } catch (...) {
+      // The process ends with its exit code whether or not the box could be shown.
+    }
+    return nullptr;
+  }
 }
 
 }  // namespace hayamiru::qt

@@ -55,6 +55,9 @@ class QtApplication final : public ui::Application {
   // What this desktop's way of taking a key for the whole desktop asks of the user.
   std::string hotKeyInstructionText() const override;
 
+  // Keeps a QApplication made before this object until after everything else of it has gone.
+  void own(std::unique_ptr<QApplication> toolkit) { ownApplication_ = std::move(toolkit); }
+
   // What the forms ask of the application.
   GlobalHotKeys& hotKeys() { return *hotKeys_; }
   QtForm* mainForm() const;

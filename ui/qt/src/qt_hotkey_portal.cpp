@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QVariantMap>
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <utility>
 
@@ -70,9 +71,10 @@ class PortalSession final : public QObject {
   Q_OBJECT
 
  public:
-  PortalSession(const QDBusConnection& bus, unsigned modifiers, unsigned virtualKey,
-                int requestSerial)
+  PortalSession(const QDBusConnection& bus, core::MonotonicClock& clock, unsigned modifiers,
+                unsigned virtualKey, int requestSerial)
       : bus_(bus),
+        clock_(clock),
         modifiers_(modifiers),
         virtualKey_(virtualKey),
         requestSerial_(requestSerial),
@@ -155,13 +157,18 @@ class PortalSession final : public QObject {
     if (session.path() != sessionPath_ || id != shortcutId_) {
       return;
     }
-    // The desktop may repeat Activated while the keys are held; one press toggles once.
-    if (held_) {
+    // The desktop may repeat Activated while the keys are held; one press toggles once. Only
+    // a Deactivated tells that the keys were let go, and some desktops never send one, so a
+    // hold also ends when no repeat has come for a while.
+    const std::int64_t now = clock_.nowMilliseconds();
+    const bool repeat = held_ && now - lastActivated_ < PortalHotKeys::kRepeatWindowMs;
+    held_ = true;
+    lastActivated_ = now;
+    if (repeat) {
       qCDebug(hotKeyLog, "portal: %s activated again while held, ignored",
               qUtf8Printable(shortcutId_));
       return;
     }
-    held_ = true;
     qCDebug(hotKeyLog, "portal: %s activated", qUtf8Printable(shortcutId_));
     if (pressed_) {
       const std::function<void()> pressed = pressed_;
@@ -312,6 +319,7 @@ class PortalSession final : public QObject {
   }
 
   QDBusConnection bus_;
+  core::MonotonicClock& clock_;
   unsigned modifiers_;
   unsigned virtualKey_;
   int requestSerial_;
@@ -323,6 +331,7 @@ class PortalSession final : public QObject {
   QString sessionPath_;
   HotKeyStatus status_;
   bool held_ = false;
+  std::int64_t lastActivated_ = 0;
   std::function<void()> pressed_;
 };
 
@@ -339,7 +348,8 @@ class PortalHotKeys::Grab final : public HotKeyGrab {
   std::unique_ptr<PortalSession> session_;
 };
 
-PortalHotKeys::PortalHotKeys(const QDBusConnection& bus) : bus_(bus) {
+PortalHotKeys::PortalHotKeys(const QDBusConnection& bus, core::MonotonicClock* clock)
+    : bus_(bus), clock_(clock != nullptr ? *clock : systemClock_) {
   // QtDBus finds a slot's parameter types by name; until something has registered the name
   // of QDBusObjectPath, subscribing to Activated fails without a word.
   qRegisterMetaType<QDBusObjectPath>();
@@ -405,7 +415,7 @@ std::unique_ptr<HotKeyGrab> PortalHotKeys::grab(unsigned modifiers, unsigned vir
   } else {
     // Request tokens must not repeat within the connection; each session takes a block.
     constexpr int kRequestsPerSession = 1000;
-    session = std::make_unique<PortalSession>(bus_, modifiers, virtualKey,
+    session = std::make_unique<PortalSession>(bus_, clock_, modifiers, virtualKey,
                                               kRequestsPerSession * nextSession_++);
     session->setStatusChanged([this, raw = session.get()] { sessionStatusChanged(raw); });
   }

@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "hayamiru/core/clocks.h"
+#include "hayamiru/posix/clocks.h"
 #include "qt_hotkey.h"
 
 namespace hayamiru::qt {
@@ -16,9 +18,19 @@ class PortalSession;
 // preferred trigger is the chosen combination. The desktop may ask the user to confirm it and
 // may assign another trigger; the answer comes later, so a grab is never refused at once, and
 // status() follows what the portal reports.
+//
+// A held shortcut counts once. A desktop may repeat Activated while the keys stay down, and
+// not every desktop says when they are let go (Deactivated): an Activated is taken for a
+// repeat only while the keys are down as far as the portal has said and the previous
+// Activated came less than kRepeatWindowMs before it, on `clock` (the system's monotonic
+// clock when null). Where no Deactivated ever comes, two presses closer than that count once.
 class PortalHotKeys final : public GlobalHotKeys {
  public:
-  explicit PortalHotKeys(const QDBusConnection& bus);
+  // Longer than the pause before a held key starts repeating on the common desktops (500 to
+  // 660 ms), so that a hold's first repeat is no new press.
+  static constexpr std::int64_t kRepeatWindowMs = 700;
+
+  explicit PortalHotKeys(const QDBusConnection& bus, core::MonotonicClock* clock = nullptr);
 
   // Whether the portal on `bus` offers global shortcuts; asks it, waiting a moment at most.
   static bool offeredOn(const QDBusConnection& bus);
@@ -41,6 +53,8 @@ class PortalHotKeys final : public GlobalHotKeys {
   void notify();
 
   QDBusConnection bus_;
+  posix::PosixMonotonicClock systemClock_;
+  core::MonotonicClock& clock_;
   std::vector<std::unique_ptr<PortalSession>> parked_;
   PortalSession* current_ = nullptr;  // the session of the grab held now
   int nextSession_ = 1;

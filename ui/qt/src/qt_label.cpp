@@ -6,6 +6,7 @@
 #include "qt_controls.h"
 #include "qt_fonts.h"
 #include "qt_text.h"
+#include "qt_value_label.h"
 
 namespace hayamiru::qt {
 
@@ -29,7 +30,9 @@ bool isDigit(QChar c) {
 }  // namespace
 
 QtLabel::QtLabel(QWidget& parent, const ui::LabelOptions& options)
-    : label_(new QLabel(&parent)),
+    : label_(options.accessibleName.empty()
+                 ? new QLabel(&parent)
+                 : new ValueLabel(&parent, toQString(options.accessibleName))),
       autoSize_(options.autoSize),
       rightJustify_(options.rightJustify) {
   label_->setTextFormat(Qt::PlainText);
@@ -39,9 +42,6 @@ QtLabel::QtLabel(QWidget& parent, const ui::LabelOptions& options)
                       options.bounds.height);
   label_->setText(toQString(options.text));
   digitsOfOneWidth_ = autoSize_ && digitsOfOneWidth(label_->font());
-  if (!options.accessibleName.empty()) {
-    label_->setAccessibleName(toQString(options.accessibleName));
-  }
   fitToText();
   label_->show();  // also when added to a form already on screen
 }
@@ -53,7 +53,11 @@ std::string QtLabel::text() const {
 void QtLabel::setText(const std::string& text) {
   const QString shown = toQString(text);
   const bool sameWidth = sameWidthAsShown(shown);
-  label_->setText(shown);
+  if (auto* value = dynamic_cast<ValueLabel*>(label_)) {
+    value->setValueText(shown);
+  } else {
+    label_->setText(shown);
+  }
   if (!sameWidth) {
     fitToText();
   }

@@ -16,6 +16,9 @@ std::string applicationTitleFor(std::string_view executablePath,
 // above that of ".".
 std::string errorDisplayText(std::string_view message);
 
+// The message an error carries; `unknown` for one that is no std::exception.
+std::string errorMessage(const std::exception_ptr& error, std::string_view unknown);
+
 // The class name of an error without its namespaces ("EFOpenError", "runtime_error"), or
 // "不明な例外" for something that is not a standard exception.
 std::string errorKindName(const std::exception_ptr& error);

@@ -38,8 +38,9 @@ struct LabelOptions {
   bool autoSize = true;
   bool rightJustify = false;
   // What assistive technology calls the label where its text alone does not say what it is
-  // (a number that changes); empty: its text. Taken by the Linux back end; Windows reads a
-  // static text by its text.
+  // (a number that changes), read before its text; empty: its text. Taken by the Linux back
+  // end, which tells assistive technology of a change only once the text has rested; Windows
+  // reads a static text by its text.
   std::string accessibleName;
 };
 

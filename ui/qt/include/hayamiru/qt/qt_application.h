@@ -11,6 +11,9 @@ namespace hayamiru::qt {
 // the QApplication that exists already, or makes one from `argc` and `argv` (which must then
 // outlive the result). Call on the thread that will run the event loop; keep the result alive
 // until every form it created has been destroyed.
+// Returns null when it cannot start, after saying why: where no window system can be reached,
+// on standard error ("ディスプレイが見つかりません。" and what was tried); for an error while it is
+// made, in the run time's error box "アプリケーションエラー".
 std::unique_ptr<ui::Application> createApplication(int& argc, char** argv);
 
 }  // namespace hayamiru::qt

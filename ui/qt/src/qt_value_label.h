@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QLabel>
+#include <QString>
+#include <QTimer>
+
+namespace hayamiru::qt {
+
+// A label showing a value that changes, several times a second while it runs (the time
+// display), as assistive technology reads it over the accessibility bus: a label named by
+// what it is followed by its text ("経過時間 00:01:23.456"), with its text also read as text.
+// Both are current whenever asked. Assistive technology is told of a change once the text has
+// rested, not at every step of a running value: each change would be announced.
+class ValueLabel final : public QLabel {
+ public:
+  // Longer than the steps of a running display (300 ms) with room for a late one.
+  static constexpr int kRestMs = 1000;
+
+  ValueLabel(QWidget* parent, const QString& name);
+
+  // The name as assistive technology reads it: what the label is, then its text.
+  QString accessibleText() const;
+  void setValueText(const QString& text);
+
+ private:
+  QString name_;
+  QTimer rest_;
+};
+
+}  // namespace hayamiru::qt
