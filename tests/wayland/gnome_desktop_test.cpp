@@ -613,6 +613,24 @@ TEST_F(GnomeDesktop, MainWindowStaysAboveTheWindowTheUserWorksIn) {
   shell_.capture(both).save(screenshotPath(QStringLiteral("gnome-main-above-other.png")));
 }
 
+// The top bar, the task switcher and the dock show the program as its desktop entry names it,
+// with its icon, whichever platform it runs on.
+TEST_F(GnomeDesktop, TheWindowIsTheDesktopsKnownProgram) {
+  for (const QString& platform : {QStringLiteral("xcb"), QStringLiteral("wayland")}) {
+    QProcessEnvironment env = env_;
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    ASSERT_NO_FATAL_FAILURE(startHayamiru(env));
+    EXPECT_EQ(shell_.eval(QStringLiteral("imports.gi.Shell.WindowTracker.get_default()."
+                                         "get_window_app(%1).get_id()")
+                              .arg(shell_.findWindow(kMainCaption))),
+              QStringLiteral("io.github.hayamiru.Hayamiru.desktop"))
+        << platform.toStdString();
+    shell_.close(kMainCaption);
+    ASSERT_TRUE(hayamiru_->waitForExit());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shell_.window(kMainCaption).frame.isEmpty(); }, 5000));
+  }
+}
+
 // The place a user left the stopwatch at: used at the next start and written back when moved.
 // Natively on Wayland, where GNOME says nothing of a window's place, the stored place stays.
 TEST_F(GnomeDesktop, TheStoredPlaceIsUsedAndTheMovedPlaceWrittenBack) {

@@ -3,6 +3,8 @@
 # private system bus and session bus, GNOME Shell as a headless Wayland compositor with one
 # virtual monitor (XWayland comes with it), and GNOME's settings daemon for media keys, which
 # runs the custom shortcuts:  with_gnome_session.sh COMMAND [ARGUMENT...]
+# HAYAMIRU_PROGRAM_DIR, where given, is the folder of the program under test: it goes on the
+# PATH, as an installed program's folder is.
 # The command sees WAYLAND_DISPLAY, DISPLAY, XDG_RUNTIME_DIR, DBUS_SESSION_BUS_ADDRESS,
 # XDG_CONFIG_HOME (a fresh one, with GNOME's settings in its dconf database) and
 # HAYAMIRU_SESSION_DIR (the session's folder, logs included). The session's own extension
@@ -35,6 +37,11 @@ if [[ "${1:-}" != --inside ]]; then
   mkdir -m 0700 "$work/runtime"
   mkdir -p "$work/config" "$work/data/gnome-shell/extensions" "$work/cache"
   cp -r "$here/gnome_test_extension" "$work/data/gnome-shell/extensions/hayamiru-test@hayamiru.github.io"
+  # The program's desktop entry, where an installation puts it for the user, and the program
+  # on the PATH as installed (GNOME passes over an entry whose command it cannot find).
+  mkdir -p "$work/data/applications"
+  cp "$here/../../app/qt/io.github.hayamiru.Hayamiru.desktop" "$work/data/applications/"
+  [[ -z ${HAYAMIRU_PROGRAM_DIR:-} ]] || export PATH="$HAYAMIRU_PROGRAM_DIR:$PATH"
 
   # XWayland puts its socket there and insists that anyone may: a folder an Xvfb of root's
   # made first can lack the bits.
