@@ -1,12 +1,12 @@
-#include "unit4.h"
+#include "hot_key_dialog.h"
 
 #include "hayamiru/core/hotkey_dialog_text.h"
 #include "hayamiru/core/hotkey_tables.h"
 #include "hayamiru/core/mem_ini_file.h"
 #include "hayamiru/core/user_settings.h"
 #include "hayamiru/ui/startup_timeline.h"
-#include "hayamiru_unit1.h"
 #include "layout.h"
+#include "main_window.h"
 
 namespace hayamiru {
 
