@@ -51,6 +51,8 @@ profile_packages() {
         plasma-wayland-protocols libwayland-dev
       # the Debian package's checks
       echo lintian
+      # the faces that scripts/fonts.conf gives the tests, besides IPAexGothic
+      echo fonts-dejavu-core
       ;;
     *)
       echo "unknown profile: $1" >&2
@@ -92,9 +94,10 @@ if ((${#missing[@]} == 0)); then
 fi
 
 echo "Installing for '$profile': ${missing[*]}"
-sudo_cmd=()
-if [[ $(id -u) -ne 0 ]]; then sudo_cmd=(sudo); fi
-export DEBIAN_FRONTEND=noninteractive
+# No questions (a time zone, a keyboard): sudo drops DEBIAN_FRONTEND from the environment, so
+# it is given on apt's own command line.
+apt_cmd=(env DEBIAN_FRONTEND=noninteractive apt-get)
+if [[ $(id -u) -ne 0 ]]; then apt_cmd=(sudo "${apt_cmd[@]}"); fi
 
 # Another apt or dpkg (an unattended upgrade, a second script) holds its locks for a while;
 # wait for it instead of failing. apt waits for the dpkg lock itself when asked to, but not
@@ -105,7 +108,7 @@ apt_waiting() {
   local status said=
   while true; do
     set +e
-    "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=600 "$@" 2>&1 | tee "$log" |
+    "${apt_cmd[@]}" -o DPkg::Lock::Timeout=600 "$@" 2>&1 | tee "$log" |
       grep --line-buffered -v 'Could not get lock\|Unable to lock'
     status=${PIPESTATUS[0]}
     set -e
