@@ -5,13 +5,16 @@
 # suite under Wine in a virtual X display that it starts and stops itself, and builds both
 # release files twice to see that they come out byte for byte the same. Each stage runs even
 # when an earlier one failed; the end says which failed, which Windows tests needed a second
-# run, and which tests were skipped and why.
+# run, and which tests were skipped and why. Fonts, look, locale and the user's folders are
+# the test command's own (scripts/test-environment.sh), not the machine's.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 jobs=$(nproc)
 
 bash scripts/install-deps.sh test
+source scripts/test-environment.sh
+fixed_test_environment "$root/build/test-home"
 
 reports="$root/build/test-reports"
 rm -rf "$reports"
