@@ -48,9 +48,9 @@ void TForm4::FormCreate() {
     const core::TMemIniFile ini(app_.settingsFilePath(), app_.fileAccess(), app_.caseMapping());
     const core::HotKeyChoice stored = core::readHotKeyChoice(ini);
     ui::markStartup(ui::StartupStep::DialogSettingsRead);
-    cb_KeyAdd2.setItemIndex(
-        core::selectionForStoredIndex(stored.modifierIndex, cb_KeyAdd2.itemCount()));
-    cb_Key2.setItemIndex(core::selectionForStoredIndex(stored.keyIndex, cb_Key2.itemCount()));
+    // A stored index that names no item leaves the list without a selection.
+    cb_KeyAdd2.setItemIndex(stored.modifierIndex);
+    cb_Key2.setItemIndex(stored.keyIndex);
   }
   showInstructionText();
 }
