@@ -11,9 +11,35 @@
 #   windows   build the Windows program and run it under Wine (scripts/run.sh --windows)
 #   release   build both release files (scripts/package-windows.sh, scripts/package-linux.sh)
 #   test      everything the test command (scripts/test.sh) builds and runs
+#
+# The package names are Debian's: Debian 12 (bookworm) and Debian 13 (trixie) are the releases
+# these profiles are made for; elsewhere the script says so and tries them all the same.
 set -euo pipefail
 
 usage="usage: $0 [PROFILE] | --list PROFILE   (profiles: linux windows release test)"
+known_releases="Debian 12 (bookworm), Debian 13 (trixie)"
+
+# The libFuzzer run-time that goes with the clang the release has (libclang-rt-N-dev for
+# clang N): the installed clang's, else the one apt would install, else the release's own.
+clang_runtime_package() {
+  local major=
+  if command -v clang >/dev/null 2>&1; then
+    major=$(clang --version 2>/dev/null | sed -n 's/.*clang version \([0-9][0-9]*\)\..*/\1/p' |
+      head -n1)
+  fi
+  if [[ -z $major ]]; then
+    major=$(apt-cache depends clang 2>/dev/null | sed -n 's/^ *Depends: clang-\([0-9][0-9]*\)$/\1/p' |
+      head -n1)
+  fi
+  if [[ -z $major ]]; then
+    case $(. /etc/os-release 2>/dev/null && echo "${VERSION_ID:-}") in
+      12) major=14 ;;
+      13) major=19 ;;
+      *) major=14 ;;
+    esac
+  fi
+  echo "libclang-rt-$major-dev"
+}
 
 profile_packages() {
   case $1 in
@@ -39,7 +65,7 @@ profile_packages() {
     test)
       profile_packages release
       # native unit tests, fuzzing (libFuzzer comes with clang) and the format check
-      echo googletest libgtest-dev libgmock-dev clang libclang-rt-14-dev clang-format
+      echo googletest libgtest-dev libgmock-dev clang "$(clang_runtime_package)" clang-format
       # virtual X displays, a window manager, input and screenshots; XTest for the
       # benchmark's own clicks
       echo xvfb xauth openbox xdotool x11-utils imagemagick libxtst-dev
@@ -77,6 +103,12 @@ fi
 [[ $# -le 1 && ${1:-} != -* ]] || { echo "$usage" >&2; exit 2; }
 profile=${1:-test}
 packages=$(list_profile "$profile")
+
+release=$(. /etc/os-release 2>/dev/null && echo "${ID:-}:${VERSION_ID:-}") || release=
+case $release in
+  debian:12 | debian:13) ;;
+  *) echo "note: the package names are those of $known_releases; this is ${release:-unknown}" >&2 ;;
+esac
 
 # A package whose triggers are still pending (another installation is under way, or was cut
 # short) is unpacked and configured, and so as good as installed.
