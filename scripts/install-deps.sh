@@ -50,10 +50,10 @@ profile_packages() {
       ;;
     windows)
       # Wine shows Japanese only under a generated ja_JP locale (locales has its sources) and
-      # with a Japanese font standing in for the Windows faces. The Windows build tree also
-      # holds the tests, built from GoogleTest's sources.
+      # with Japanese fonts standing in for the Windows faces (scripts/wine-prefix.sh). The
+      # Windows build tree also holds the tests, built from GoogleTest's sources.
       echo cmake ninja-build g++-mingw-w64-x86-64 wine wine64 fonts-wine \
-        fonts-ipaexfont-gothic locales googletest
+        fonts-ipaexfont-gothic fonts-ipafont-gothic locales googletest
       ;;
     release)
       profile_packages linux

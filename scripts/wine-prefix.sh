@@ -74,15 +74,18 @@ prepare_wine_prefix() {
   # Without a display Wine makes the prefix without its "configuration is being updated"
   # window, which would otherwise flash up on the user's desktop.
   env -u DISPLAY -u WAYLAND_DISPLAY wineboot -i >/dev/null 2>&1 </dev/null 9>&-
-  # Japanese faces the program asks for, and which Wine does not have, drawn with IPAexGothic.
+  # Japanese faces the program asks for, and which Wine does not have: the proportional ones
+  # (whose kana are narrower than an em, so that the bold 「スタート」 fits its button as with
+  # Meiryo UI) drawn with IPAPGothic, the fixed-pitch one with IPAGothic.
   local reg_file="$WINEPREFIX/hayamiru-prefix.reg"
   {
     printf 'REGEDIT4\r\n\r\n'
     printf '[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n'
     local face
-    for face in "Meiryo UI" "MS UI Gothic" "MS Gothic" "MS PGothic"; do
-      printf '"%s"="IPAexGothic"\r\n' "$face"
+    for face in "Meiryo UI" "MS UI Gothic" "MS PGothic"; do
+      printf '"%s"="IPAPGothic"\r\n' "$face"
     done
+    printf '"MS Gothic"="IPAGothic"\r\n'
     # A crashing program must not wait for someone to close a crash dialog.
     printf '\r\n[HKEY_CURRENT_USER\\Software\\Wine\\WineDbg]\r\n'
     printf '"ShowCrashDialog"=dword:00000000\r\n'
