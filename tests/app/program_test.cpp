@@ -7,6 +7,7 @@
 
 #include "app/app_fixture.h"
 #include "hayamiru_program.h"
+#include "support/caption.h"
 
 namespace hayamiru::tests {
 namespace {
@@ -26,8 +27,8 @@ TEST_F(Program, RegistersBeforeShowingAndReleasesAfterTheDialogIsGone) {
   const auto at = [&](const std::string& entry) {
     return std::find(log.begin(), log.end(), entry) - log.begin();
   };
-  EXPECT_LT(at("GlobalAddAtom Hayamiru"), at("show ハヤミル 1.40"));
-  EXPECT_LT(at("hide ハヤミル 1.40"), at("UnregisterHotKey 49153"));
+  EXPECT_LT(at("GlobalAddAtom Hayamiru"), at("show " HAYAMIRU_TEST_CAPTION));
+  EXPECT_LT(at("hide " HAYAMIRU_TEST_CAPTION), at("UnregisterHotKey 49153"));
   EXPECT_TRUE(app.atoms.empty());  // the atom reference went back too
   EXPECT_NE(settingsBytes()->find("NAME=名無しさんチーム"), std::string::npos);
 }
@@ -45,7 +46,7 @@ TEST_F(Program, LogonEndingShutsDownInOrderBeforeTheProcessEnds) {
   ASSERT_NE(exit, log.end());
   // The hot key and its atom are let go of before the process ends, after the main window
   // has been hidden.
-  const auto hidden = std::find(log.begin(), exit, "hide ハヤミル 1.40");
+  const auto hidden = std::find(log.begin(), exit, "hide " HAYAMIRU_TEST_CAPTION);
   EXPECT_NE(std::find(hidden, exit, "UnregisterHotKey 49153"), exit);
   EXPECT_NE(std::find(hidden, exit, "GlobalDeleteAtom 49153"), exit);
 }
@@ -78,8 +79,8 @@ TEST_P(ProgramCreationFailure, ShowsTheRunTimeErrorBoxAndExitsWithOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, ProgramCreationFailure,
-                         ::testing::Values("form ハヤミル 1.40", "button 結果コピー", "timer",
-                                           "form スタート/ストップボタンを操作",
+                         ::testing::Values("form " HAYAMIRU_TEST_CAPTION, "button 結果コピー",
+                                           "timer", "form スタート/ストップボタンを操作",
                                            "label 同時押し補助キー", "memo"));
 
 TEST_F(Program, ErrorOfTheProgramsOwnKindIsNamedByItsClass) {
