@@ -52,10 +52,16 @@ TEST_F(Program, LogonEndingShutsDownInOrderBeforeTheProcessEnds) {
 }
 
 // A step outside every handler that fails: making a window or a control.
-class ProgramCreationFailure : public Program, public ::testing::WithParamInterface<const char*> {};
+// A step of the program's start-up, as the in-memory toolkit logs it, that is made to fail.
+struct FailingStep {
+  const char* name;
+  const char* logged;
+};
+
+class ProgramCreationFailure : public Program, public ::testing::WithParamInterface<FailingStep> {};
 
 TEST_P(ProgramCreationFailure, ShowsTheRunTimeErrorBoxAndExitsWithOne) {
-  const std::string failing = GetParam();
+  const std::string failing = GetParam().logged;
   app.beforeCreating = [&](const std::string& what) {
     if (what == failing) {
       throw std::runtime_error("ウィンドウを作成できません");
@@ -78,10 +84,14 @@ TEST_P(ProgramCreationFailure, ShowsTheRunTimeErrorBoxAndExitsWithOne) {
             0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, ProgramCreationFailure,
-                         ::testing::Values("form " HAYAMIRU_TEST_CAPTION, "button 結果コピー",
-                                           "timer", "form スタート/ストップボタンを操作",
-                                           "label 同時押し補助キー", "memo"));
+INSTANTIATE_TEST_SUITE_P(
+    Steps, ProgramCreationFailure,
+    ::testing::Values(FailingStep{"MainWindow", "form " HAYAMIRU_TEST_CAPTION},
+                      FailingStep{"CopyButton", "button 結果コピー"}, FailingStep{"Timer", "timer"},
+                      FailingStep{"HotKeyDialog", "form スタート/ストップボタンを操作"},
+                      FailingStep{"ModifierLabel", "label 同時押し補助キー"},
+                      FailingStep{"Memo", "memo"}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(Program, ErrorOfTheProgramsOwnKindIsNamedByItsClass) {
   app.beforeCreating = [&](const std::string& what) {

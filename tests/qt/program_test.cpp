@@ -299,7 +299,8 @@ TEST_P(ProgramSessionEnd, ShutsDownWithoutSavingAndExitsWithZero) {
   EXPECT_EXIT(session(), ::testing::ExitedWithCode(0), "held 0, file unchanged");
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, ProgramSessionEnd, ::testing::Values("SIGTERM", "SessionManager"));
+INSTANTIATE_TEST_SUITE_P(Ways, ProgramSessionEnd, ::testing::Values("SIGTERM", "SessionManager"),
+                         [](const auto& testInfo) { return std::string(testInfo.param); });
 
 TEST_F(Program, SettingsFolderThatCannotBeMadeIsACreateErrorUntilItCan) {
   // A file where the settings folder should be.

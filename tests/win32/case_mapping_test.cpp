@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/case_names.h"
+
 namespace hayamiru::win32 {
 namespace {
 
@@ -21,10 +23,13 @@ TEST_P(Win32CaseMappingPairs, MapsBothWays) {
 INSTANTIATE_TEST_SUITE_P(Scripts, Win32CaseMappingPairs,
                          testing::Values(CasePair{"", ""}, CasePair{"system", "SYSTEM"},
                                          CasePair{"form1top", "FORM1TOP"},
-                                         CasePair{"äöü é", "ÄÖÜ É"},      // Latin-1
-                                         CasePair{"αβγ", "ΑΒΓ"},          // Greek
-                                         CasePair{"жёлтый", "ЖЁЛТЫЙ"},    // Cyrillic
-                                         CasePair{"ａｂｃ", "ＡＢＣ"}));  // full width
+                                         CasePair{"äöü é", "ÄÖÜ É"},    // Latin-1
+                                         CasePair{"αβγ", "ΑΒΓ"},        // Greek
+                                         CasePair{"жёлтый", "ЖЁЛТЫЙ"},  // Cyrillic
+                                         CasePair{"ａｂｃ", "ＡＢＣ"}),
+                         [](const auto& testInfo) {
+                           return tests::caseName(testInfo.param.lower, testInfo.index);
+                         });  // full width
 
 TEST(Win32CaseMapping, LeavesCaselessTextAlone) {
   const Win32CaseMapping mapping;
