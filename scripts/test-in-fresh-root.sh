@@ -94,6 +94,8 @@ deb $mirror bookworm-updates main
 deb $security bookworm-security main
 SOURCES
 cp /etc/resolv.conf "$fresh/etc/resolv.conf" 2>/dev/null || true
+# sudo looks the machine's own name up.
+printf '127.0.0.1 localhost\n127.0.1.1 %s\n' "$(uname -n)" >"$fresh/etc/hosts"
 
 mount_into() {
   mount "$@"
