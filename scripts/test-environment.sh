@@ -28,6 +28,10 @@ fixed_test_environment() {
   export LANG=C.UTF-8
   unset LC_ALL LANGUAGE LC_CTYPE LC_NUMERIC LC_TIME LC_COLLATE LC_MONETARY LC_MESSAGES \
     LC_PAPER LC_NAME LC_ADDRESS LC_TELEPHONE LC_MEASUREMENT LC_IDENTIFICATION
+  # A compiler cache keeps its place, which it would otherwise take from XDG_CACHE_HOME.
+  if [[ -z ${CCACHE_DIR:-} ]] && command -v ccache >/dev/null 2>&1; then
+    CCACHE_DIR=$(ccache --get-config cache_dir 2>/dev/null) && export CCACHE_DIR || unset CCACHE_DIR
+  fi
   export XDG_CONFIG_HOME="$dir/config" XDG_DATA_HOME="$dir/data" XDG_CACHE_HOME="$dir/cache" \
     XDG_STATE_HOME="$dir/state"
   export XDG_CONFIG_DIRS=/etc/xdg XDG_DATA_DIRS=/usr/local/share:/usr/share
