@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "hayamiru/ui/startup_timeline.h"
-#include "hayamiru_unit1.h"
-#include "unit4.h"
+#include "hot_key_dialog.h"
+#include "main_window.h"
 
 namespace hayamiru {
 

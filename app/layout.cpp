@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "hayamiru/core/time_text.h"
-#include "hayamiru_unit1.h"
+#include "main_window.h"
 
 namespace hayamiru::layout {
 

@@ -11,9 +11,35 @@
 #   windows   build the Windows program and run it under Wine (scripts/run.sh --windows)
 #   release   build both release files (scripts/package-windows.sh, scripts/package-linux.sh)
 #   test      everything the test command (scripts/test.sh) builds and runs
+#
+# The package names are Debian's: Debian 12 (bookworm) and Debian 13 (trixie) are the releases
+# these profiles are made for; elsewhere the script says so and tries them all the same.
 set -euo pipefail
 
 usage="usage: $0 [PROFILE] | --list PROFILE   (profiles: linux windows release test)"
+known_releases="Debian 12 (bookworm), Debian 13 (trixie)"
+
+# The libFuzzer run-time that goes with the clang the release has (libclang-rt-N-dev for
+# clang N): the installed clang's, else the one apt would install, else the release's own.
+clang_runtime_package() {
+  local major=
+  if command -v clang >/dev/null 2>&1; then
+    major=$(clang --version 2>/dev/null | sed -n 's/.*clang version \([0-9][0-9]*\)\..*/\1/p' |
+      head -n1)
+  fi
+  if [[ -z $major ]]; then
+    major=$(apt-cache depends clang 2>/dev/null | sed -n 's/^ *Depends: clang-\([0-9][0-9]*\)$/\1/p' |
+      head -n1)
+  fi
+  if [[ -z $major ]]; then
+    case $(. /etc/os-release 2>/dev/null && echo "${VERSION_ID:-}") in
+      12) major=14 ;;
+      13) major=19 ;;
+      *) major=14 ;;
+    esac
+  fi
+  echo "libclang-rt-$major-dev"
+}
 
 profile_packages() {
   case $1 in
@@ -26,10 +52,10 @@ profile_packages() {
       ;;
     windows)
       # Wine shows Japanese only under a generated ja_JP locale (locales has its sources) and
-      # with a Japanese font standing in for the Windows faces. The Windows build tree also
-      # holds the tests, built from GoogleTest's sources.
+      # with Japanese fonts standing in for the Windows faces (scripts/wine-prefix.sh). The
+      # Windows build tree also holds the tests, built from GoogleTest's sources.
       echo cmake ninja-build g++-mingw-w64-x86-64 wine wine64 fonts-wine \
-        fonts-ipaexfont-gothic locales googletest
+        fonts-ipaexfont-gothic fonts-ipafont-gothic locales googletest
       ;;
     release)
       profile_packages linux
@@ -41,7 +67,7 @@ profile_packages() {
     test)
       profile_packages release
       # native unit tests, fuzzing (libFuzzer comes with clang) and the format check
-      echo googletest libgtest-dev libgmock-dev clang libclang-rt-14-dev clang-format
+      echo googletest libgtest-dev libgmock-dev clang "$(clang_runtime_package)" clang-format
       # virtual X displays, a window manager, input and screenshots; XTest for the
       # benchmark's own clicks
       echo xvfb xauth openbox xdotool x11-utils imagemagick libxtst-dev
@@ -58,6 +84,8 @@ profile_packages() {
         libglib2.0-bin
       # the Debian package's checks
       echo lintian
+      # the faces that scripts/fonts.conf gives the tests, besides IPAexGothic
+      echo fonts-dejavu-core
       ;;
     *)
       echo "unknown profile: $1" >&2
@@ -83,6 +111,12 @@ fi
 profile=${1:-test}
 packages=$(list_profile "$profile")
 
+release=$(. /etc/os-release 2>/dev/null && echo "${ID:-}:${VERSION_ID:-}") || release=
+case $release in
+  debian:12 | debian:13) ;;
+  *) echo "note: the package names are those of $known_releases; this is ${release:-unknown}" >&2 ;;
+esac
+
 # A package whose triggers are still pending (another installation is under way, or was cut
 # short) is unpacked and configured, and so as good as installed.
 missing=()
@@ -99,9 +133,10 @@ if ((${#missing[@]} == 0)); then
 fi
 
 echo "Installing for '$profile': ${missing[*]}"
-sudo_cmd=()
-if [[ $(id -u) -ne 0 ]]; then sudo_cmd=(sudo); fi
-export DEBIAN_FRONTEND=noninteractive
+# No questions (a time zone, a keyboard): sudo drops DEBIAN_FRONTEND from the environment, so
+# it is given on apt's own command line.
+apt_cmd=(env DEBIAN_FRONTEND=noninteractive apt-get)
+if [[ $(id -u) -ne 0 ]]; then apt_cmd=(sudo "${apt_cmd[@]}"); fi
 
 # Another apt or dpkg (an unattended upgrade, a second script) holds its locks for a while;
 # wait for it instead of failing. apt waits for the dpkg lock itself when asked to, but not
@@ -112,7 +147,7 @@ apt_waiting() {
   local status said=
   while true; do
     set +e
-    "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=600 "$@" 2>&1 | tee "$log" |
+    "${apt_cmd[@]}" -o DPkg::Lock::Timeout=600 "$@" 2>&1 | tee "$log" |
       grep --line-buffered -v 'Could not get lock\|Unable to lock'
     status=${PIPESTATUS[0]}
     set -e

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and installs the native Linux program: the binary, its desktop entry, the icons in
 # the hicolor theme, the AppStream metainfo and the manual page. The list of what it put in
-# place stays in PREFIX/share/hayamiru/installed-files, for scripts/uninstall-linux.sh.
+# place (scripts/install-tree.sh) stays in PREFIX/share/hayamiru/installed-files, for
+# scripts/uninstall-linux.sh.
 #   bash scripts/install-linux.sh [PREFIX]      (default ~/.local; /usr/local needs root)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -10,14 +11,6 @@ prefix=${1:-$HOME/.local}
 bash scripts/install-deps.sh linux
 cmake --preset linux-release >/dev/null
 cmake --build --preset linux-release -j"$(nproc)" --target hayamiru
-build="$root/build/linux-release"
-cmake --install "$build" --prefix "$prefix" --strip
-record="$prefix/share/hayamiru/installed-files"
-mkdir -p "$(dirname "$record")"
-{
-  cat "$build/install_manifest.txt"
-  echo
-  echo "$record"
-} | sed '/^$/d' | sort -u >"$record"
+bash scripts/install-tree.sh "$root/build/linux-release" "$prefix" --strip
 echo "installed into $prefix (start it from the desktop's menu, or run $prefix/bin/hayamiru)"
 echo "to remove it again: bash scripts/uninstall-linux.sh${1:+ $prefix}"

@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """The end of the test command's output: which tests passed only at their second run under
-Wine, and how many tests were skipped and why, so that a flaky or silently skipped test is
-seen instead of hidden in a passing run.
+Wine, how many tests were skipped and why, so that a flaky or silently skipped test is seen
+instead of hidden in a passing run, and for each stage that failed its first error, which
+otherwise stands a thousand lines above.
 
-    test-summary.py REPORTS_DIR
+    test-summary.py REPORTS_DIR [LOG=STAGE...]
 
 REPORTS_DIR holds CTest's JUnit reports: one per suite (SUITE.xml), and windows-rerun.xml
-for the second run of the Windows tests that failed at the first.
+for the second run of the Windows tests that failed at the first. Each LOG=STAGE names a
+stage that failed and its output, REPORTS_DIR/LOG.
 """
 import pathlib
 import re
@@ -42,6 +44,42 @@ def skip_reason(output):
             return reason or "no reason given"
     said = [line.strip() for line in lines if line.strip() and not line.startswith("[")]
     return said[-1] if said else "no reason given"
+
+
+# Lines that say what went wrong: a compiler's or CMake's error, a build step or test that
+# failed, a test that timed out or crashed, a check of the release files.
+ERROR_LINE = re.compile(r"[Ee]rror:|CMake Error|FAILED|\*\*\*(Failed|Timeout|Exception)|"
+                        r"Errors while running CTest|differs when built twice|"
+                        r"^E: |No such file|command not found|not installed")
+# The second run of the tests that failed: what failed then is what counts.
+RERUN_MARK = re.compile(r"^== .*once more")
+
+
+def first_error(log):
+    """(line number, text) of the first line in the log that says what went wrong; ninja's
+    "FAILED: target" is followed by the compiler's own words, which are shown instead."""
+    lines = log.read_text(errors="replace").splitlines()
+    start = next((i + 1 for i, line in enumerate(lines) if RERUN_MARK.match(line)), 0)
+    for i in range(start, len(lines)):
+        if not ERROR_LINE.search(lines[i]):
+            continue
+        if lines[i].startswith("FAILED: "):
+            for j in range(i + 1, min(i + 60, len(lines))):
+                if re.search(r"error:|CMake Error", lines[j]):
+                    return j + 1, lines[j].strip()
+        return i + 1, lines[i].strip()
+    said = [(i + 1, line.strip()) for i, line in enumerate(lines) if line.strip()]
+    return said[-1] if said else (0, "no output")
+
+
+def report_failed_stages(reports, failed):
+    for entry in failed:
+        log_name, _, stage = entry.partition("=")
+        log = reports / log_name
+        print(f"FAILED: {stage}")
+        if log.exists():
+            number, text = first_error(log)
+            print(f"  first error ({log}:{number}): {text}")
 
 
 def main():
@@ -81,6 +119,7 @@ def main():
             print(f"  {len(names)} because {reason}")
             for name in names:
                 print(f"      {name}")
+    report_failed_stages(reports, sys.argv[2:])
 
 
 if __name__ == "__main__":

@@ -4,24 +4,29 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer), short fuzzing runs, the Windows program's
 # suite under Wine in a virtual X display that it starts and stops itself, and builds both
 # release files twice to see that they come out byte for byte the same. Each stage runs even
-# when an earlier one failed; the end says which failed, which Windows tests needed a second
-# run, and which tests were skipped and why.
+# when an earlier one failed; the end says which failed and with what first error (each
+# stage's whole output is in build/test-reports/STAGE.log), which Windows tests needed a
+# second run, and which tests were skipped and why. Fonts, look, locale and the user's folders
+# are the test command's own (scripts/test-environment.sh), not the machine's.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 jobs=$(nproc)
 
 bash scripts/install-deps.sh test
+source scripts/test-environment.sh
+fixed_test_environment "$root/build/test-home"
 
 reports="$root/build/test-reports"
 rm -rf "$reports"
 mkdir -p "$reports"
 failed=()
+# stage LOG_NAME TITLE COMMAND...: runs the command, its output also into LOG_NAME.log.
 stage() {
-  local name=$1
-  shift
+  local log="$1.log" name=$2
+  shift 2
   echo "== $name"
-  "$@" || failed+=("$name")
+  "$@" 2>&1 | tee "$reports/$log" || failed+=("$log=$name")
 }
 
 native() {
@@ -64,15 +69,14 @@ release_files() {
   lintian --info "$deb"
 }
 
-stage "format" bash scripts/check-format.sh
-stage "native build and tests" native
-stage "fuzz targets, briefly from their starting corpora" fuzz
-stage "Windows build and tests under Wine" windows
-stage "release files, built twice" release_files
+stage format "format" bash scripts/check-format.sh
+stage native "native build and tests" native
+stage fuzz "fuzz targets, briefly from their starting corpora" fuzz
+stage windows "Windows build and tests under Wine" windows
+stage release "release files, built twice" release_files
 
-/usr/bin/python3 scripts/test-summary.py "$reports"
+/usr/bin/python3 scripts/test-summary.py "$reports" "${failed[@]}"
 if ((${#failed[@]} > 0)); then
-  echo "FAILED: ${failed[*]}"
   exit 1
 fi
 echo "all passed"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Removes what scripts/install-linux.sh put in place under PREFIX, by the list it left there.
-# The settings file ($XDG_CONFIG_HOME/hayamiru/) is the user's and stays.
+# Removes what scripts/install-linux.sh put in place under PREFIX, by the list it left there:
+# its files, and the folders it made once they are empty. The settings file
+# ($XDG_CONFIG_HOME/hayamiru/) is the user's and stays.
 #   bash scripts/uninstall-linux.sh [PREFIX]    (default ~/.local)
 set -euo pipefail
 prefix=${1:-$HOME/.local}
@@ -11,18 +12,28 @@ if [[ ! -f "$record" ]]; then
   exit 1
 fi
 removed=0
+folders=()
 while IFS= read -r file; do
   # Only files under the prefix: a damaged list must not reach anywhere else.
   case $file in
+    */../* | */..) echo "skipped $file: not under $prefix" >&2; continue ;;
     "$prefix"/*) ;;
     *) echo "skipped $file: not under $prefix" >&2; continue ;;
   esac
   [[ $file == "$record" ]] && continue
-  if [[ -f $file || -L $file ]]; then
+  if [[ $file == */ ]]; then
+    folders+=("${file%/}")
+  elif [[ -f $file || -L $file ]]; then
     rm -f -- "$file"
     removed=$((removed + 1))
   fi
 done <"$record"
 rm -f -- "$record"
-rmdir -- "$prefix/share/hayamiru" 2>/dev/null || true
+# Deepest first, so that a folder's own made folders are gone before it; a folder that holds
+# something else now (another program's icon) stays. Lists of older installations name no
+# folders: their own folder goes as before.
+folders+=("$prefix/share/hayamiru")
+while IFS= read -r folder; do
+  rmdir -- "$folder" 2>/dev/null || true
+done < <(printf '%s\n' "${folders[@]}" | sort -ru)
 echo "removed $removed files from $prefix (your settings in ${XDG_CONFIG_HOME:-~/.config}/hayamiru/ stay)"

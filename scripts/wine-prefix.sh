@@ -4,12 +4,14 @@
 #   source scripts/wine-prefix.sh
 #   wine_environment DIR   exports the environment for a prefix under DIR: WINEPREFIX
 #                          (DIR/wine-prefix unless already set), LOCPATH, LANG, WINEDEBUG,
-#                          WINEDLLOVERRIDES
+#                          WINEDLLOVERRIDES, FONTCONFIG_FILE
 #   prepare_wine_prefix    makes the Japanese locale and the prefix, once; later calls reuse
 #                          them. The caller holds the prefix's lock (wine_lock_prefix).
 #   wine_lock_prefix       takes the prefix's lock on descriptor 9, waiting for another user
 
 wine_prefix_log() { echo "wine prefix: $*" >&2; }
+
+wine_prefix_scripts=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 wine_environment() {
   local dir
@@ -28,6 +30,12 @@ wine_environment() {
   export LOCPATH="$dir/locale"
   export LANG=ja_JP.UTF-8
   unset LC_ALL LANGUAGE
+  # Wine finds the machine's fonts through fontconfig and falls back to them for characters
+  # its own faces lack: only the fonts of scripts/fonts.conf, so that the program's text,
+  # window sizes and memory are the same on every machine (a CJK family that a machine
+  # happens to have would otherwise be chosen, and be loaded whole).
+  export FONTCONFIG_FILE="$wine_prefix_scripts/fonts.conf"
+  unset FONTCONFIG_PATH FONTCONFIG_SYSROOT
 }
 
 wine_lock_prefix() {
@@ -51,9 +59,12 @@ prepare_wine_prefix() {
   fi
 
   # Wine remembers the fonts it saw when the prefix was made, so the fonts go in first; a
-  # prefix is reused only when this function finished setting it up.
-  local ready_mark="$WINEPREFIX/.hayamiru-prefix-ready"
-  if [[ -f "$ready_mark" && -f "$WINEPREFIX/drive_c/windows/Fonts/tahoma.ttf" ]]; then
+  # prefix is reused only when this function finished setting it up, with the same set-up
+  # (this file and the fonts' configuration) as now.
+  local ready_mark="$WINEPREFIX/.hayamiru-prefix-ready" setup
+  setup=$(cat "${BASH_SOURCE[0]}" "$FONTCONFIG_FILE" | sha256sum)
+  if [[ -f "$ready_mark" && -f "$WINEPREFIX/drive_c/windows/Fonts/tahoma.ttf" &&
+    $(cat "$ready_mark") == "$setup" ]]; then
     return 0
   fi
   wine_prefix_log "creating $WINEPREFIX"
@@ -63,15 +74,18 @@ prepare_wine_prefix() {
   # Without a display Wine makes the prefix without its "configuration is being updated"
   # window, which would otherwise flash up on the user's desktop.
   env -u DISPLAY -u WAYLAND_DISPLAY wineboot -i >/dev/null 2>&1 </dev/null 9>&-
-  # Japanese faces the program asks for, and which Wine does not have, drawn with IPAexGothic.
+  # Japanese faces the program asks for, and which Wine does not have: the proportional ones
+  # (whose kana are narrower than an em, so that the bold 「スタート」 fits its button as with
+  # Meiryo UI) drawn with IPAPGothic, the fixed-pitch one with IPAGothic.
   local reg_file="$WINEPREFIX/hayamiru-prefix.reg"
   {
     printf 'REGEDIT4\r\n\r\n'
     printf '[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n'
     local face
-    for face in "Meiryo UI" "MS UI Gothic" "MS Gothic" "MS PGothic"; do
-      printf '"%s"="IPAexGothic"\r\n' "$face"
+    for face in "Meiryo UI" "MS UI Gothic" "MS PGothic"; do
+      printf '"%s"="IPAPGothic"\r\n' "$face"
     done
+    printf '"MS Gothic"="IPAGothic"\r\n'
     # A crashing program must not wait for someone to close a crash dialog.
     printf '\r\n[HKEY_CURRENT_USER\\Software\\Wine\\WineDbg]\r\n'
     printf '"ShowCrashDialog"=dword:00000000\r\n'
@@ -81,5 +95,5 @@ prepare_wine_prefix() {
   # Ends Wine's services and the server, which saves the registry, without its idle wait.
   wineserver -k >/dev/null 2>&1 || true
   wineserver -w
-  touch "$ready_mark"
+  echo "$setup" >"$ready_mark"
 }

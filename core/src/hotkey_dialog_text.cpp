@@ -24,8 +24,4 @@ std::string hotKeyInstructionText(std::string_view executablePath) {
   return text;
 }
 
-std::int32_t selectionForStoredIndex(std::int32_t stored, int itemCount) {
-  return (stored >= 0 && stored < itemCount) ? stored : -1;
-}
-
 }  // namespace hayamiru::core

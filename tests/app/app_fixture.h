@@ -6,11 +6,11 @@
 #include <optional>
 #include <string>
 
-#include "hayamiru_unit1.h"
+#include "hot_key_dialog.h"
+#include "main_window.h"
 #include "support/fake_file_access.h"
 #include "support/fake_toolkit.h"
 #include "support/settings_files.h"
-#include "unit4.h"
 
 namespace hayamiru::tests {
 

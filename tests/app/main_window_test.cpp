@@ -2,6 +2,7 @@
 
 #include "app/app_fixture.h"
 #include "hayamiru/core/hotkey_tables.h"
+#include "support/caption.h"
 
 namespace hayamiru::tests {
 namespace {
@@ -104,14 +105,15 @@ TEST_F(MainWindow, CopyPutsTheResultLineOnTheClipboard) {
   copyButton().click();
 
   EXPECT_EQ(app.clipboard,
-            "名無しさんチームのただいまの記録 『 01時間 02分 03.004秒 』(2024/04/05 21:07　"
-            "ハヤミル 1.40 調べ)");
+            "名無しさんチームのただいまの記録 『 01時間 02分 03.004秒 』(2024/04/05 "
+            "21:07　" HAYAMIRU_TEST_CAPTION " 調べ)");
 
   nameBox().setText("");
   app.regional.value = {"-", "."};
   copyButton().click();
   EXPECT_EQ(app.clipboard,
-            "のただいまの記録 『 01時間 02分 03.004秒 』(2024-04-05 21.07　ハヤミル 1.40 調べ)");
+            "のただいまの記録 『 01時間 02分 03.004秒 』(2024-04-05 21.07　" HAYAMIRU_TEST_CAPTION
+            " 調べ)");
 }
 
 TEST_F(MainWindow, ClipboardHeldByAnotherProgramIsReportedAndChangesNothing) {
@@ -232,9 +234,10 @@ TEST_F(MainWindow, RightPressShowsTheDialogNotTopmostThenRegistersTheNewChoice) 
   const auto at = [&](const std::string& entry) {
     return std::find(log.begin(), log.end(), entry) - log.begin();
   };
-  EXPECT_LT(at("ハヤミル 1.40 not topmost"), at("showModal スタート/ストップボタンを操作"));
-  EXPECT_LT(at("hide スタート/ストップボタンを操作"), at("ハヤミル 1.40 topmost"));
-  EXPECT_LT(at("ハヤミル 1.40 topmost"), at("GlobalAddAtom Hayamiru"));
+  EXPECT_LT(at(HAYAMIRU_TEST_CAPTION " not topmost"),
+            at("showModal スタート/ストップボタンを操作"));
+  EXPECT_LT(at("hide スタート/ストップボタンを操作"), at(HAYAMIRU_TEST_CAPTION " topmost"));
+  EXPECT_LT(at(HAYAMIRU_TEST_CAPTION " topmost"), at("GlobalAddAtom Hayamiru"));
   ASSERT_EQ(mainForm().hotKeys.size(), 1u);
   EXPECT_EQ(mainForm().hotKeys.begin()->second, std::make_pair(core::kModAlt, 0x74u));
 }

@@ -7,6 +7,7 @@
 
 #include "app/app_fixture.h"
 #include "hayamiru_program.h"
+#include "support/caption.h"
 
 namespace hayamiru::tests {
 namespace {
@@ -26,8 +27,8 @@ TEST_F(Program, RegistersBeforeShowingAndReleasesAfterTheDialogIsGone) {
   const auto at = [&](const std::string& entry) {
     return std::find(log.begin(), log.end(), entry) - log.begin();
   };
-  EXPECT_LT(at("GlobalAddAtom Hayamiru"), at("show ハヤミル 1.40"));
-  EXPECT_LT(at("hide ハヤミル 1.40"), at("UnregisterHotKey 49153"));
+  EXPECT_LT(at("GlobalAddAtom Hayamiru"), at("show " HAYAMIRU_TEST_CAPTION));
+  EXPECT_LT(at("hide " HAYAMIRU_TEST_CAPTION), at("UnregisterHotKey 49153"));
   EXPECT_TRUE(app.atoms.empty());  // the atom reference went back too
   EXPECT_NE(settingsBytes()->find("NAME=名無しさんチーム"), std::string::npos);
 }
@@ -45,16 +46,22 @@ TEST_F(Program, LogonEndingShutsDownInOrderBeforeTheProcessEnds) {
   ASSERT_NE(exit, log.end());
   // The hot key and its atom are let go of before the process ends, after the main window
   // has been hidden.
-  const auto hidden = std::find(log.begin(), exit, "hide ハヤミル 1.40");
+  const auto hidden = std::find(log.begin(), exit, "hide " HAYAMIRU_TEST_CAPTION);
   EXPECT_NE(std::find(hidden, exit, "UnregisterHotKey 49153"), exit);
   EXPECT_NE(std::find(hidden, exit, "GlobalDeleteAtom 49153"), exit);
 }
 
 // A step outside every handler that fails: making a window or a control.
-class ProgramCreationFailure : public Program, public ::testing::WithParamInterface<const char*> {};
+// A step of the program's start-up, as the in-memory toolkit logs it, that is made to fail.
+struct FailingStep {
+  const char* name;
+  const char* logged;
+};
+
+class ProgramCreationFailure : public Program, public ::testing::WithParamInterface<FailingStep> {};
 
 TEST_P(ProgramCreationFailure, ShowsTheRunTimeErrorBoxAndExitsWithOne) {
-  const std::string failing = GetParam();
+  const std::string failing = GetParam().logged;
   app.beforeCreating = [&](const std::string& what) {
     if (what == failing) {
       throw std::runtime_error("ウィンドウを作成できません");
@@ -77,10 +84,14 @@ TEST_P(ProgramCreationFailure, ShowsTheRunTimeErrorBoxAndExitsWithOne) {
             0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, ProgramCreationFailure,
-                         ::testing::Values("form ハヤミル 1.40", "button 結果コピー", "timer",
-                                           "form スタート/ストップボタンを操作",
-                                           "label 同時押し補助キー", "memo"));
+INSTANTIATE_TEST_SUITE_P(
+    Steps, ProgramCreationFailure,
+    ::testing::Values(FailingStep{"MainWindow", "form " HAYAMIRU_TEST_CAPTION},
+                      FailingStep{"CopyButton", "button 結果コピー"}, FailingStep{"Timer", "timer"},
+                      FailingStep{"HotKeyDialog", "form スタート/ストップボタンを操作"},
+                      FailingStep{"ModifierLabel", "label 同時押し補助キー"},
+                      FailingStep{"Memo", "memo"}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(Program, ErrorOfTheProgramsOwnKindIsNamedByItsClass) {
   app.beforeCreating = [&](const std::string& what) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/app_fixture.h"
+#include "support/caption.h"
 
 namespace hayamiru::tests {
 namespace {
@@ -78,7 +79,7 @@ TEST_F(WindowLayout, MainWindowAsCreated) {
   const std::string hint = "右クリックにてショートカットキーの設定が可能です";
   EXPECT_EQ(describeForm(mainForm()),
             (std::vector<std::string>{
-                "form \"ハヤミル 1.40\" 306x46 single at 0,0 topmost; Tahoma 11",
+                "form \"" HAYAMIRU_TEST_CAPTION "\" 306x46 single at 0,0 topmost; Tahoma 11",
                 "button \"スタート\" 0,1 50x44; Meiryo UI 12 bold shift-jis; hint " + hint,
                 "button \"ストップ\" 51,1 50x44; Meiryo UI 12 bold shift-jis; hint " + hint,
                 "button \"結果コピー\" 218,1 50x44; Tahoma 12 bold tab stop",

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -36,23 +34,6 @@ TEST(HotKeyInstructionText, SixLinesAndTheThirdOpensWithTheBracketedName) {
   // No bare line feed or carriage return hides in the pieces.
   for (const std::string& line : lines) {
     EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << line;
-  }
-}
-
-TEST(SelectionForStoredIndex, OnlyIndexesOfItemsSelect) {
-  constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
-  constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
-  const struct {
-    std::int32_t stored;
-    int count;
-    std::int32_t expected;
-  } cases[] = {
-      {0, 4, 0},    {3, 4, 3},    {4, 4, -1},   {7, 4, -1},     {-1, 4, -1}, {kMin, 4, -1},
-      {28, 29, 28}, {29, 29, -1}, {40, 29, -1}, {kMax, 29, -1}, {0, 0, -1},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.stored << " of " << c.count);
-    EXPECT_EQ(selectionForStoredIndex(c.stored, c.count), c.expected);
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include "core/ini_printing.h"
 #include "hayamiru/core/errors.h"
+#include "support/case_names.h"
 
 namespace hayamiru::core {
 namespace {
@@ -71,7 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {{{"S", {bareLine("just text"), keyLine("k", "v")}}}}},
         ParseCase{"duplicate sections and keys all kept, in order",
                   "[S]\na=1\na=2\n[s]\na=3\n",
-                  {{{"S", {keyLine("a", "1"), keyLine("a", "2")}}, {"s", {keyLine("a", "3")}}}}}));
+                  {{{"S", {keyLine("a", "1"), keyLine("a", "2")}}, {"s", {keyLine("a", "3")}}}}}),
+    tests::NamedByWhat());
 
 INSTANTIATE_TEST_SUITE_P(
     Headers, ParseIniBytes,
@@ -89,7 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {{{"", {keyLine("k", "v")}}}}},
         ParseCase{"a lone bracket is a bare line",
                   "[S]\n[\n]\n",
-                  {{{"S", {bareLine("["), bareLine("]")}}}}}));
+                  {{{"S", {bareLine("["), bareLine("]")}}}}}),
+    tests::NamedByWhat());
 
 TEST(ParseIniBytesEncoding, RejectsWhatIsNotWellFormedUtf8) {
   const struct {

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string_view>
 
+#include "support/case_names.h"
+
 namespace hayamiru::core {
 namespace {
 
@@ -35,7 +37,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // 2^64 + 5 and 2^64 + 7: they would read as 5 and 7 if the sum wrapped.
                       ParseCase{"18446744073709551621", std::nullopt},
                       ParseCase{"-18446744073709551621", std::nullopt},
-                      ParseCase{"18446744073709551623", std::nullopt}, ParseCase{"  -42", -42}));
+                      ParseCase{"18446744073709551623", std::nullopt}, ParseCase{"  -42", -42}),
+    [](const auto& testInfo) { return tests::spelledName(testInfo.param.text); });
 
 INSTANTIATE_TEST_SUITE_P(
     Hexadecimal, ParseIniInteger,
@@ -47,7 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{"$00000000000000001F", 31}, ParseCase{"$100000000", std::nullopt},
                       ParseCase{"$FFFFFFFFFFFFFFFFF", std::nullopt},
                       ParseCase{"$10000000000000005", std::nullopt},
-                      ParseCase{"-0x10000000000000005", std::nullopt}));
+                      ParseCase{"-0x10000000000000005", std::nullopt}),
+    [](const auto& testInfo) { return tests::spelledName(testInfo.param.text); });
 
 INSTANTIATE_TEST_SUITE_P(
     Rejected, ParseIniInteger,
@@ -61,7 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{"$1G", std::nullopt}, ParseCase{"0x-1", std::nullopt},
                       ParseCase{"0x0x1", std::nullopt}, ParseCase{"0x 1", std::nullopt},
                       ParseCase{"1e3", std::nullopt}, ParseCase{"１２", std::nullopt},
-                      ParseCase{"$-1", std::nullopt}));
+                      ParseCase{"$-1", std::nullopt}),
+    [](const auto& testInfo) { return tests::spelledName(testInfo.param.text); });
 
 TEST(IntegerText, IsPlainDecimal) {
   const struct {

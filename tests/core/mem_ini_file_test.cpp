@@ -7,6 +7,7 @@
 
 #include "core/ini_printing.h"
 #include "hayamiru/core/errors.h"
+#include "support/case_names.h"
 #include "support/fake_case_mapping.h"
 #include "support/fake_file_access.h"
 #include "support/settings_files.h"
@@ -113,7 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"first section of a name wins", "[S]\na=1\n[s]\na=3\nb=4\n", "S", "b",
                  "<default>"},
         ReadCase{"bare line never matches", "[S]\nkey\n", "S", "key", "<default>"},
-        ReadCase{"bare line skipped for the key after it", "[S]\na\na=2\n", "S", "a", "2"}));
+        ReadCase{"bare line skipped for the key after it", "[S]\na\na=2\n", "S", "a", "2"}),
+    tests::NamedByWhat());
 
 TEST_F(MemIniFileTest, ReadIntegerParsesTheValueOrGivesTheDefault) {
   givenFile(

@@ -8,6 +8,7 @@
 #include "driver/message_box.h"
 #include "driver/windows.h"
 #include "hayamiru_fixture.h"
+#include "support/caption.h"
 
 namespace e2e {
 namespace {
@@ -37,7 +38,7 @@ std::wstring resultLine(std::wstring_view name, std::wstring_view display,
                         std::wstring_view stamp) {
   // Under a minute: the seconds-only record "『 ss.zzz秒 』" and an ideographic space.
   return std::wstring(name) + L"のただいまの記録 『 " + std::wstring(display.substr(6)) +
-         L"秒 』\u3000(" + std::wstring(stamp) + L"\u3000ハヤミル 1.40 調べ)";
+         L"秒 』\u3000(" + std::wstring(stamp) + L"\u3000" HAYAMIRU_TEST_CAPTION " 調べ)";
 }
 
 class CopyResult : public HayamiruTest {

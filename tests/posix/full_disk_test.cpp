@@ -10,28 +10,20 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <optional>
-#include <set>
 #include <string>
 
-#include "hayamiru/core/errors.h"
-#include "hayamiru/core/mem_ini_file.h"
-#include "hayamiru/posix/case_mapping.h"
-#include "hayamiru/posix/file_access.h"
 #include "posix/child_process.h"
+#include "posix/posix_disk.h"
+#include "support/full_disk_save.h"
 #include "support/temp_folder.h"
 
 namespace hayamiru::posix {
 namespace {
 
-using core::TMemIniFile;
 using tests::ChildProcess;
-using tests::readFile;
 using tests::TempFolder;
 using namespace std::chrono_literals;
 
-constexpr char kName[] = "Hayamiru_ユーザー設定.ini";
 constexpr char kDiskSize[] = "size=64k";
 
 bool writeProcFile(const char* path, const std::string& text) {
@@ -42,14 +34,6 @@ bool writeProcFile(const char* path, const std::string& text) {
   const bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
   ::close(fd);
   return ok;
-}
-
-std::set<std::string> namesIn(const std::string& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    names.insert(entry.path().filename().string());
-  }
-  return names;
 }
 
 // Ends the child as "cannot run here" where the system allows no mount of our own.
@@ -73,58 +57,16 @@ void mountSmallDisk(const std::string& folder) {
   }
 }
 
-struct FullDiskCase {
-  const char* name;
-  std::optional<std::string> before;  // the settings file before the save, if any
-};
-
-void PrintTo(const FullDiskCase& c, std::ostream* out) {
-  *out << c.name;
-}
-
-class SaveOntoAFullDisk : public ::testing::TestWithParam<FullDiskCase> {};
+class SaveOntoAFullDisk : public ::testing::TestWithParam<tests::FullDiskCase> {};
 
 TEST_P(SaveOntoAFullDisk, IsAWriteErrorThatKeepsThePreviousFileAndFreesItsSpace) {
-  const FullDiskCase& c = GetParam();
   TempFolder folder;
   const std::string disk = folder.path("disk");
   ASSERT_EQ(::mkdir(disk.c_str(), 0755), 0);
-  const std::string path = disk + "/" + kName;
 
   ChildProcess saver([&](const std::function<void()>&) -> std::string {
     mountSmallDisk(disk);
-    PosixFileAccess files;
-    PosixCaseMapping caseMapping;
-    if (c.before) {
-      files.replaceAll(path, *c.before);
-    }
-    const std::set<std::string> namesBefore = namesIn(disk);
-    {
-      TMemIniFile ini(path, files, caseMapping);
-      ini.WriteString("System", "NAME", std::string(200 * 1024, 'x'));
-      try {
-        ini.UpdateFile();
-        return "a save larger than the disk succeeded";
-      } catch (const core::EWriteError& error) {
-        if (error.message() != "ストリームへの書き込みエラー") {
-          return "message: " + error.message();
-        }
-      }
-    }
-    if (readFile(path) != c.before) {
-      return "the file changed: " + readFile(path).value_or("(none)").substr(0, 80);
-    }
-    if (namesIn(disk) != namesBefore) {
-      return "the failed save left a file behind";
-    }
-    // Only if the failed save gave its space back does an ordinary one fit now.
-    TMemIniFile ini(path, files, caseMapping);
-    ini.WriteString("System", "NAME", std::string(40 * 1024, 'y'));
-    ini.UpdateFile();
-    if (readFile(path)->find(std::string(40 * 1024, 'y')) == std::string::npos) {
-      return "the save after the failed one is not in the file";
-    }
-    return "";
+    return tests::saveOntoAFullDisk<PosixDisk>(GetParam(), disk, 200 * 1024, 40 * 1024);
   });
   const auto outcome = saver.waitForEnd(15s);
   ASSERT_TRUE(outcome.has_value()) << "the save did not end";
@@ -135,11 +77,8 @@ TEST_P(SaveOntoAFullDisk, IsAWriteErrorThatKeepsThePreviousFileAndFreesItsSpace)
   EXPECT_EQ(outcome->report, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(RamDisk, SaveOntoAFullDisk,
-                         ::testing::Values(FullDiskCase{"OverAnOldFile",
-                                                        "\xEF\xBB\xBF[System]\r\nNAME=old\r\n\r\n"},
-                                           FullDiskCase{"FirstSave", std::nullopt}),
-                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P(RamDisk, SaveOntoAFullDisk, ::testing::ValuesIn(tests::kFullDiskCases),
+                         tests::fullDiskCaseName);
 
 }  // namespace
 }  // namespace hayamiru::posix

@@ -11,6 +11,7 @@
 #include "hayamiru/core/errors.h"
 #include "hayamiru/core/hotkey_tables.h"
 #include "qt_hotkey_instructions.h"
+#include "support/caption.h"
 
 namespace hayamiru::tests {
 namespace {
@@ -144,7 +145,8 @@ TEST_F(Forms, ServicesComeFromTheDesktop) {
   EXPECT_EQ(area.height(), available.height());
 
   const std::string line =
-      "名無しさんチームのただいまの記録 『 05.123秒 』　(2024/04/05 21:07　ハヤミル 1.40 調べ)";
+      "名無しさんチームのただいまの記録 『 05.123秒 』　(2024/04/05 21:07　" HAYAMIRU_TEST_CAPTION
+      " 調べ)";
   app.setClipboardText(line);
   EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), line);
 

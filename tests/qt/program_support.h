@@ -18,6 +18,7 @@
 #include "hayamiru/ui/application.h"
 #include "hayamiru_program.h"
 #include "qt_test_support.h"
+#include "support/caption.h"
 
 namespace hayamiru::tests {
 
@@ -43,7 +44,7 @@ inline int runScripted(ui::Application& app, const std::function<void(QWidget* m
                        int timeoutMs = 30000) {
   QTimer start;
   QObject::connect(&start, &QTimer::timeout, [&] {
-    QWidget* main = topLevelTitled(QStringLiteral("ハヤミル 1.40"));
+    QWidget* main = topLevelTitled(QStringLiteral(HAYAMIRU_TEST_CAPTION));
     if (main == nullptr || !main->isVisible() || QApplication::activeModalWidget() != nullptr) {
       return;
     }

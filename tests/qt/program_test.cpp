@@ -25,6 +25,7 @@
 #include "hayamiru/core/hotkey_tables.h"
 #include "program_support.h"
 #include "qt_hotkey_instructions.h"
+#include "support/caption.h"
 #include "support/failing_creation_application.h"
 
 namespace hayamiru::tests {
@@ -192,7 +193,7 @@ TEST_F(Program, AssistiveTechnologyReadsAFrameAndADialogAndTheBlockedFrameNotSen
     QAccessibleInterface* frame = accessible(main);
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->role(), QAccessible::Window);  // a frame to AT-SPI
-    EXPECT_EQ(frame->text(QAccessible::Name), QStringLiteral("ハヤミル 1.40"));
+    EXPECT_EQ(frame->text(QAccessible::Name), QStringLiteral(HAYAMIRU_TEST_CAPTION));
     EXPECT_FALSE(frame->state().disabled);
     QAccessibleInterface* display = accessible(main->findChild<QLabel*>());
     EXPECT_EQ(display->text(QAccessible::Name), QStringLiteral("経過時間 00:00:00.000"));
@@ -264,7 +265,7 @@ TEST_F(Program, WindowThatCannotBeMadeShowsTheRunTimeErrorBoxAndGivesExitCodeOne
                                       "\n\nウィンドウを作成できません.");
   EXPECT_EQ(errors.shown[0].icon, QMessageBox::Critical);
   EXPECT_EQ(errors.shown[0].buttonCount, 1);
-  const QWidget* mainWindow = topLevelTitled(QStringLiteral("ハヤミル 1.40"));
+  const QWidget* mainWindow = topLevelTitled(QStringLiteral(HAYAMIRU_TEST_CAPTION));
   EXPECT_TRUE(mainWindow == nullptr || !mainWindow->isVisible());
 }
 
@@ -298,7 +299,8 @@ TEST_P(ProgramSessionEnd, ShutsDownWithoutSavingAndExitsWithZero) {
   EXPECT_EXIT(session(), ::testing::ExitedWithCode(0), "held 0, file unchanged");
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, ProgramSessionEnd, ::testing::Values("SIGTERM", "SessionManager"));
+INSTANTIATE_TEST_SUITE_P(Ways, ProgramSessionEnd, ::testing::Values("SIGTERM", "SessionManager"),
+                         [](const auto& testInfo) { return std::string(testInfo.param); });
 
 TEST_F(Program, SettingsFolderThatCannotBeMadeIsACreateErrorUntilItCan) {
   // A file where the settings folder should be.

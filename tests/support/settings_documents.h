@@ -4,8 +4,10 @@
 // then check, on either platform's real file access.
 
 #include <string>
+#include <typeinfo>
 
 #include "hayamiru/core/custom_ini_file.h"
+#include "hayamiru/core/errors.h"
 #include "hayamiru/core/ini_document.h"
 #include "hayamiru/core/mem_ini_file.h"
 #include "hayamiru/core/user_settings.h"
@@ -54,6 +56,43 @@ inline std::string inconsistency(const core::TCustomIniFile& ini) {
     }
   }
   return "";
+}
+
+struct CompetitionReport {
+  bool ok;           // no inconsistent load, no error but the refusals of a file in use
+  std::string text;  // what happened, or what went wrong
+};
+
+// One competing copy of the program: `rounds` times it loads the file, checks it, writes its
+// own keys and saves, as the other copy does at the same moment.
+template <class FileAccess, class CaseMapping>
+CompetitionReport competeForTheFile(const std::string& path, const std::string& name, int rounds) {
+  FileAccess files;
+  CaseMapping caseMapping;
+  int saved = 0, loadRefused = 0, saveRefused = 0;
+  for (int round = 0; round < rounds; ++round) {
+    try {
+      core::TMemIniFile ini(path, files, caseMapping);
+      if (const std::string wrong = inconsistency(ini); !wrong.empty()) {
+        return {false, name + ", round " + std::to_string(round) + ": loaded " + wrong};
+      }
+      try {
+        ini.WriteString("System", "Count" + name, std::to_string(round));
+        ini.WriteString("Payloads", name, payloadFor(name, std::to_string(round)));
+        ini.UpdateFile();
+        ++saved;
+      } catch (const core::EFCreateError&) {
+        ++saveRefused;
+      }
+    } catch (const core::EFOpenError&) {
+      ++loadRefused;
+    } catch (const core::Exception& error) {
+      return {false, name + ", round " + std::to_string(round) + ": " + typeid(error).name() +
+                         ": " + error.message()};
+    }
+  }
+  return {true, name + ": " + std::to_string(saved) + " saved, " + std::to_string(saveRefused) +
+                    " saves and " + std::to_string(loadRefused) + " loads refused"};
 }
 
 }  // namespace hayamiru::tests::settings_documents

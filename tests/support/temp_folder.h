@@ -31,6 +31,7 @@ class TempFolder {
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;
 
+  const std::string& folder() const { return path_; }
   std::string path(std::string_view name) const { return path_ + "/" + std::string(name); }
 
   // Every name in the folder, hidden ones included.

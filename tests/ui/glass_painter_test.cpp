@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "support/case_names.h"
+
 namespace hayamiru::ui {
 namespace {
 
@@ -66,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ExactPixel{"outer border along the bottom", kWidth / 2, kHeight - 1, kWhite},
                     ExactPixel{"inner border along the top", kWidth / 2, 1, kBlack},
                     ExactPixel{"inner border along the right", kWidth - 2, kHeight / 2, kBlack},
-                    ExactPixel{"inner border along the bottom", kWidth / 2, kHeight - 2, kBlack}));
+                    ExactPixel{"inner border along the bottom", kWidth / 2, kHeight - 2, kBlack}),
+    tests::NamedByWhat());
 
 TEST(GlassPainter, CornerIsAntiAliased) {
   // Where the rounded edge cuts a pixel, it is a blend: neither the window colour nor white.

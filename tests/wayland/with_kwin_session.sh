@@ -37,6 +37,9 @@ if [[ "${1:-}" != --inside ]]; then
   export XDG_CURRENT_DESKTOP=KDE XDG_SESSION_TYPE=wayland WAYLAND_DISPLAY=hayamiru-wayland
   export HAYAMIRU_SESSION_DIR="$work"
   export KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1
+  # The program draws with the test fonts only, whatever else the machine has.
+  export FONTCONFIG_FILE
+  FONTCONFIG_FILE="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../scripts" && pwd)/fonts.conf"
   unset DISPLAY
   # Services the bus starts on demand inherit the environment set above.
   dbus-run-session -- "$0" --inside "$@"

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "support/case_names.h"
+
 namespace hayamiru::win32 {
 namespace {
 
 struct CasePair {
+  const char* what;
   const char* lower;
   const char* upper;
 };
@@ -19,12 +22,14 @@ TEST_P(Win32CaseMappingPairs, MapsBothWays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, Win32CaseMappingPairs,
-                         testing::Values(CasePair{"", ""}, CasePair{"system", "SYSTEM"},
-                                         CasePair{"form1top", "FORM1TOP"},
-                                         CasePair{"äöü é", "ÄÖÜ É"},      // Latin-1
-                                         CasePair{"αβγ", "ΑΒΓ"},          // Greek
-                                         CasePair{"жёлтый", "ЖЁЛТЫЙ"},    // Cyrillic
-                                         CasePair{"ａｂｃ", "ＡＢＣ"}));  // full width
+                         testing::Values(CasePair{"empty", "", ""},
+                                         CasePair{"a key", "system", "SYSTEM"},
+                                         CasePair{"a key with a digit", "form1top", "FORM1TOP"},
+                                         CasePair{"Latin-1", "äöü é", "ÄÖÜ É"},
+                                         CasePair{"Greek", "αβγ", "ΑΒΓ"},
+                                         CasePair{"Cyrillic", "жёлтый", "ЖЁЛТЫЙ"},
+                                         CasePair{"full width", "ａｂｃ", "ＡＢＣ"}),
+                         tests::NamedByWhat());
 
 TEST(Win32CaseMapping, LeavesCaselessTextAlone) {
   const Win32CaseMapping mapping;

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "hayamiru/win32/win32_application.h"
+#include "support/case_names.h"
 #include "win32_test_support.h"
 #include "win32_text.h"
-
 namespace hayamiru::win32 {
 namespace {
 
@@ -83,7 +83,12 @@ INSTANTIATE_TEST_SUITE_P(Texts, Win32LabelAutoSize,
                          testing::Values(LabelCase{true, "00:00:00.000"},
                                          LabelCase{true, "00:00:01.234"}, LabelCase{true, "1"},
                                          LabelCase{true, "100:00:00.00000"}, LabelCase{false, "1"},
-                                         LabelCase{false, "100:00:00.00000"}));
+                                         LabelCase{false, "100:00:00.00000"}),
+                         [](const auto& testInfo) {
+                           return (testInfo.param.rightJustify ? "RightJustified"
+                                                               : "LeftJustified") +
+                                  tests::spelledName(testInfo.param.text);
+                         });
 
 TEST_F(Win32ControlsTest, ShrinkingLabelLeavesNoOldTextBehind) {
   ui::LabelOptions options;

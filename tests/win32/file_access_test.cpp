@@ -6,9 +6,9 @@
 #include <string>
 
 #include "hayamiru/core/errors.h"
+#include "support/case_names.h"
 #include "win32_test_support.h"
 #include "win32_text.h"
-
 namespace hayamiru::win32 {
 namespace {
 
@@ -178,7 +178,8 @@ INSTANTIATE_TEST_SUITE_P(
                              "s.ini", false},
                     Obstacle{"missing folder",
                              [](const TemporaryFolder&) -> std::function<void()> { return [] {}; },
-                             "missing\\s.ini", false}));
+                             "missing\\s.ini", false}),
+    tests::NamedByWhat());
 
 struct DiskFull {
   const char* what;
@@ -209,7 +210,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, Win32FileAccessReplaceDiskFull,
                          testing::Values(DiskFull{"full from the start", 0, true},
                                          DiskFull{"full in the first piece", 1000, true},
                                          DiskFull{"full in a later piece", 2'500'000, true},
-                                         DiskFull{"first save, full part-way", 1000, false}));
+                                         DiskFull{"first save, full part-way", 1000, false}),
+                         tests::NamedByWhat());
 
 TEST(Win32FileAccessReplace, ShortWriteWithoutErrorIsAWriteError) {
   TemporaryFolder folder;

@@ -8,9 +8,9 @@
 
 #include "hayamiru/core/errors.h"
 #include "hayamiru/win32/win32_application.h"
+#include "support/case_names.h"
 #include "win32_test_support.h"
 #include "win32_text.h"
-
 namespace hayamiru::win32 {
 namespace {
 
@@ -75,7 +75,12 @@ TEST_P(Win32FormClientSize, IsExactlyAsAskedAndTheOuterSizeIsTheFrames) {
 
 INSTANTIATE_TEST_SUITE_P(Borders, Win32FormClientSize,
                          testing::Values(ClientSize{ui::BorderStyle::Single, 306, 46},
-                                         ClientSize{ui::BorderStyle::Dialog, 266, 249}));
+                                         ClientSize{ui::BorderStyle::Dialog, 266, 249}),
+                         [](const auto& testInfo) {
+                           return testInfo.param.border == ui::BorderStyle::Single
+                                      ? std::string("Single")
+                                      : "Dialog";
+                         });
 
 TEST_F(Win32FormTest, SingleBorderIsFixedWithMinimiseButNoMaximise) {
   const auto form = makeMain("単一枠");

@@ -7,28 +7,21 @@
 #include <iostream>
 #include <optional>
 #include <random>
-#include <set>
 #include <string>
 #include <thread>
-#include <vector>
+#include <utility>
 
-#include "hayamiru/core/errors.h"
-#include "support/settings_documents.h"
-#include "win32_case_mapping.h"
-#include "win32_file_access.h"
+#include "support/interrupted_saves.h"
+#include "win32_disk.h"
 #include "win32_test_support.h"
 #include "win32_text.h"
 
 namespace hayamiru::win32 {
 namespace {
 
-using core::TMemIniFile;
 using testing_support::readFile;
 using testing_support::TemporaryFolder;
-using namespace tests::settings_documents;
 using namespace std::chrono_literals;
-
-const std::wstring kSettingsWideName = L"Hayamiru.exe_ユーザー設定.ini";
 
 std::wstring helperPath() {
   wchar_t self[MAX_PATH] = {};
@@ -104,49 +97,16 @@ class Helper {
   PROCESS_INFORMATION info_{};
 };
 
-std::string loadedLayout(const std::string& path) {
-  Win32FileAccess files;
-  Win32CaseMapping caseMapping;
-  const TMemIniFile ini(path, files, caseMapping);
-  return core::layoutIniBytes(ini.document());
-}
-
-bool isTemporaryBeside(const std::wstring& name) {
-  return name.starts_with(kSettingsWideName + L".") && name.ends_with(L".tmp");
-}
-
-struct KillCase {
-  const char* name;
-  // With a file, each saver is killed somewhere in its later saves; without, each starts on no
-  // file and is killed around its first save, the one that creates the file.
-  bool fileBefore;
-};
-
-void PrintTo(const KillCase& c, std::ostream* out) {
-  *out << c.name;
-}
-
-class KilledSaver : public ::testing::TestWithParam<KillCase> {};
+class KilledSaver : public ::testing::TestWithParam<tests::KillCase> {};
 
 TEST_P(KilledSaver, LeavesTheOldOrTheNewDocumentAndAtMostOneTemporaryFile) {
   constexpr int kKills = 50;
   const bool fileBefore = GetParam().fileBefore;
   TemporaryFolder folder;
-  const std::wstring widePath = folder.widePath(kSettingsWideName);
-  const std::string path = toUtf8(widePath);
-  const std::string variants[] = {savedVariant(0, Win32CaseMapping()),
-                                  savedVariant(1, Win32CaseMapping())};
-  ASSERT_NE(variants[0].size(), variants[1].size());
-  const auto temporaryFiles = [&] {
-    std::set<std::wstring> names;
-    for (const std::wstring& name : folder.names()) {
-      if (name != kSettingsWideName) {
-        EXPECT_TRUE(isTemporaryBeside(name)) << "unexpected file";
-        names.insert(name);
-      }
-    }
-    return names;
-  };
+  tests::KilledSaveChecks<Win32Disk> checks(folder.folder(), fileBefore);
+  const std::string& path = checks.path();
+  const std::wstring widePath = toWide(path);
+  ASSERT_NE(checks.variant(0).size(), checks.variant(1).size());
 
   // How long a saver takes to its first save here, so that the kills around it land before,
   // in and after it.
@@ -159,7 +119,7 @@ TEST_P(KilledSaver, LeavesTheOldOrTheNewDocumentAndAtMostOneTemporaryFile) {
     firstSave = std::chrono::duration_cast<std::chrono::microseconds>(
         std::chrono::steady_clock::now() - started);
   }
-  Win32FileAccess().replaceAll(path, variants[0]);
+  Win32FileAccess().replaceAll(path, checks.variant(0));
   if (!fileBefore) {
     ASSERT_TRUE(DeleteFileW(widePath.c_str()));
   }
@@ -167,9 +127,7 @@ TEST_P(KilledSaver, LeavesTheOldOrTheNewDocumentAndAtMostOneTemporaryFile) {
   std::mt19937 random(5489u);
   // Later saves take some milliseconds each: the delays spread the kills over several of them.
   std::uniform_int_distribution<long> delayUs(0, fileBefore ? 40'000 : 2 * firstSave.count());
-  int killsLeavingATemporaryFile = 0;
-  int killsLeavingAnEmptyFile = 0;
-  std::set<std::wstring> leftovers = temporaryFiles();
+  checks.start();
   for (int kill = 1; kill <= kKills; ++kill) {
     const NamedEvent underWay;
     Helper saver(L"alternate \"" + widePath + L"\" " + underWay.name());
@@ -183,49 +141,19 @@ TEST_P(KilledSaver, LeavesTheOldOrTheNewDocumentAndAtMostOneTemporaryFile) {
     std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
     ASSERT_TRUE(saver.kill()) << "kill " << kill << ": the saver had stopped by itself, exit "
                               << saver.exitCode().value_or(0);
-
-    const bool exists = GetFileAttributesW(widePath.c_str()) != INVALID_FILE_ATTRIBUTES;
-    const std::string bytes = exists ? readFile(widePath) : std::string();
-    if (fileBefore || !bytes.empty()) {
-      ASSERT_TRUE(bytes == variants[0] || bytes == variants[1])
-          << "kill " << kill << ": the file holds neither document (" << bytes.size() << " bytes)";
-    } else if (exists) {
-      // The first save holds the file's place with an empty file; it reads as no settings,
-      // as no file does.
-      ++killsLeavingAnEmptyFile;
-    }
-    EXPECT_EQ(loadedLayout(path), bytes.empty() ? "\xEF\xBB\xBF" : bytes) << "kill " << kill;
-
-    const std::set<std::wstring> now = temporaryFiles();
-    for (const std::wstring& name : leftovers) {
-      EXPECT_EQ(now.count(name), 1u) << "kill " << kill << ": a leftover went away";
-    }
-    EXPECT_LE(now.size(), leftovers.size() + 1)
-        << "kill " << kill << ": one killed save left more than one file";
-    if (now.size() > leftovers.size()) {
-      ++killsLeavingATemporaryFile;
-    }
-    leftovers = now;
-    if (!fileBefore) {
-      DeleteFileW(widePath.c_str());
-    }
+    ASSERT_NO_FATAL_FAILURE(checks.afterKill(kill));
   }
-  std::cout << "[ observed ] " << killsLeavingATemporaryFile << " of " << kKills
-            << " kills left a temporary file beside the settings file, none removed later; "
-            << killsLeavingAnEmptyFile << " left an empty settings file\n";
+  checks.printObserved(kKills);
 }
 
-INSTANTIATE_TEST_SUITE_P(InterruptedSaves, KilledSaver,
-                         ::testing::Values(KillCase{"InLaterSaves", true},
-                                           KillCase{"AroundTheFirstSave", false}),
-                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P(InterruptedSaves, KilledSaver, ::testing::ValuesIn(tests::kKillCases),
+                         tests::killCaseName);
 
 TEST(InterruptedSaves, TwoCopiesSavingAtOnceNeverCorruptTheFileAndOnlyMeetEachOthersLocks) {
   constexpr int kRounds = 100;
   TemporaryFolder folder;
   TemporaryFolder reports;
-  const std::wstring widePath = folder.widePath(kSettingsWideName);
-  const std::string path = toUtf8(widePath);
+  const std::wstring widePath = toWide(folder.path(Win32Disk::kSettingsName));
   const NamedEvent go;
   const auto arguments = [&](const std::wstring& name) {
     return L"compete \"" + widePath + L"\" " + name + L" " + std::to_wstring(kRounds) + L" " +
@@ -254,33 +182,20 @@ TEST(InterruptedSaves, TwoCopiesSavingAtOnceNeverCorruptTheFileAndOnlyMeetEachOt
       bytes.append(buffer, read);
     }
     CloseHandle(file);
-    if (bytes.empty()) {
-      // The first save holds the file's place with an empty file, which reads as no settings,
-      // as no file does.
-      continue;
-    }
-    ++contentsSeen;
-    ASSERT_EQ(core::layoutIniBytes(core::parseIniBytes(bytes)), bytes) << "not a whole saved file";
+    ASSERT_NO_FATAL_FAILURE(tests::expectWholeSavedFile(bytes, contentsSeen));
   }
 
   bool met = false;
   for (const auto& [helper, name] : {std::pair{&one, L"One"}, std::pair{&two, L"Two"}}) {
     const std::string report = readFile(reports.widePath(std::wstring(name) + L".txt"));
     ASSERT_EQ(helper->exitCode(), 0u) << report;
-    met = met || report.find(" 0 saves and 0 loads refused") == std::string::npos;
+    met = met || tests::metTheOther(report);
     std::cout << "[ observed ] " << report << "\n";
   }
   EXPECT_TRUE(met) << "the two copies never got in each other's way";
   std::cout << "[ observed ] a reader sharing the file saw " << contentsSeen << " contents\n";
 
-  Win32FileAccess files;
-  Win32CaseMapping caseMapping;
-  const TMemIniFile last(path, files, caseMapping);
-  EXPECT_EQ(inconsistency(last), "");
-  EXPECT_FALSE(last.ReadString("System", "CountOne", "").empty() &&
-               last.ReadString("System", "CountTwo", "").empty());
-  EXPECT_EQ(folder.names(), std::vector<std::wstring>{kSettingsWideName})
-      << "a save left a file behind";
+  tests::expectOneWholeFileLeft<Win32Disk>(folder.folder());
 }
 
 }  // namespace

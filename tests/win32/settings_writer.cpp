@@ -12,7 +12,6 @@
 
 #include <cstdio>
 #include <string>
-#include <typeinfo>
 
 #include "hayamiru/core/errors.h"
 #include "support/settings_documents.h"
@@ -57,37 +56,11 @@ int compete(const std::string& path, const std::string& name, int rounds,
     report = name + ": no start signal";
     code = 1;
   } else {
-    Win32FileAccess files;
-    Win32CaseMapping caseMapping;
-    int saved = 0, loadRefused = 0, saveRefused = 0;
-    for (int round = 0; round < rounds && code == 0; ++round) {
-      try {
-        TMemIniFile ini(path, files, caseMapping);
-        if (const std::string wrong = inconsistency(ini); !wrong.empty()) {
-          report = name + ", round " + std::to_string(round) + ": loaded " + wrong;
-          code = 1;
-          break;
-        }
-        try {
-          ini.WriteString("System", "Count" + name, std::to_string(round));
-          ini.WriteString("Payloads", name, payloadFor(name, std::to_string(round)));
-          ini.UpdateFile();
-          ++saved;
-        } catch (const core::EFCreateError&) {
-          ++saveRefused;
-        }
-      } catch (const core::EFOpenError&) {
-        ++loadRefused;
-      } catch (const core::Exception& error) {
-        report = name + ", round " + std::to_string(round) + ": " + typeid(error).name() + ": " +
-                 error.message();
-        code = 1;
-      }
-    }
-    if (code == 0) {
-      report = name + ": " + std::to_string(saved) + " saved, " + std::to_string(saveRefused) +
-               " saves and " + std::to_string(loadRefused) + " loads refused";
-    }
+    const tests::settings_documents::CompetitionReport outcome =
+        tests::settings_documents::competeForTheFile<Win32FileAccess, Win32CaseMapping>(path, name,
+                                                                                        rounds);
+    report = outcome.text;
+    code = outcome.ok ? 0 : 1;
   }
   HANDLE out = CreateFileW(reportPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                            FILE_ATTRIBUTE_NORMAL, nullptr);

@@ -6,11 +6,13 @@
 #include <string_view>
 
 #include "hayamiru/core/errors.h"
+#include "support/case_names.h"
 
 namespace hayamiru::win32 {
 namespace {
 
 struct Conversion {
+  const char* what;
   const char* utf8;
   std::wstring utf16;
 };
@@ -23,11 +25,14 @@ TEST_P(Win32TextConversion, GoesBothWays) {
   EXPECT_EQ(toUtf8(c.utf16), c.utf8);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, Win32TextConversion,
-    testing::Values(Conversion{"", L""}, Conversion{"00:00:00.000", L"00:00:00.000"},
-                    Conversion{"計測\r\nスタート", L"計測\r\nスタート"},
-                    Conversion{"\xF0\x9F\x98\x80", L"\xD83D\xDE00"}));  // beyond the BMP
+INSTANTIATE_TEST_SUITE_P(Texts, Win32TextConversion,
+                         testing::Values(Conversion{"empty", "", L""},
+                                         Conversion{"ASCII", "00:00:00.000", L"00:00:00.000"},
+                                         Conversion{"Japanese and a line break", "計測\r\nスタート",
+                                                    L"計測\r\nスタート"},
+                                         Conversion{"beyond the BMP", "\xF0\x9F\x98\x80",
+                                                    L"\xD83D\xDE00"}),
+                         tests::NamedByWhat());
 
 TEST(Win32Text, EmbeddedNulsSurvive) {
   const std::string withNul("a\0b", 3);
@@ -46,6 +51,7 @@ TEST(Win32Text, MalformedInputBecomesReplacementCharacters) {
 }
 
 struct LongPath {
+  const char* what;
   std::wstring given;
   std::wstring expected;
 };
@@ -60,13 +66,15 @@ const std::wstring kLongName(300, L'n');
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, Win32ExtendedLengthPath,
-    testing::Values(LongPath{L"C:\\short\\a.ini", L"C:\\short\\a.ini"},
-                    LongPath{L"C:\\" + kLongName, L"\\\\?\\C:\\" + kLongName},
-                    LongPath{L"Z:/x/" + kLongName, L"\\\\?\\Z:\\x\\" + kLongName},
-                    LongPath{L"\\\\server\\share\\" + kLongName,
-                             L"\\\\?\\UNC\\server\\share\\" + kLongName},
-                    LongPath{L"\\\\?\\C:\\" + kLongName, L"\\\\?\\C:\\" + kLongName},
-                    LongPath{L"relative\\" + kLongName, L"relative\\" + kLongName}));
+    testing::Values(
+        LongPath{"short", L"C:\\short\\a.ini", L"C:\\short\\a.ini"},
+        LongPath{"long", L"C:\\" + kLongName, L"\\\\?\\C:\\" + kLongName},
+        LongPath{"forward slashes", L"Z:/x/" + kLongName, L"\\\\?\\Z:\\x\\" + kLongName},
+        LongPath{"network share", L"\\\\server\\share\\" + kLongName,
+                 L"\\\\?\\UNC\\server\\share\\" + kLongName},
+        LongPath{"already prefixed", L"\\\\?\\C:\\" + kLongName, L"\\\\?\\C:\\" + kLongName},
+        LongPath{"relative", L"relative\\" + kLongName, L"relative\\" + kLongName}),
+    tests::NamedByWhat());
 
 // The length is checked before a byte is read, so a view that only claims to be that long
 // is enough to see the error.

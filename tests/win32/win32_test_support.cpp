@@ -7,47 +7,14 @@
 
 namespace hayamiru::win32::testing_support {
 
-namespace {
-
-void removeTree(const std::wstring& folder) {
-  WIN32_FIND_DATAW entry{};
-  HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &entry);
-  if (find != INVALID_HANDLE_VALUE) {
-    do {
-      const std::wstring name = entry.cFileName;
-      if (name == L"." || name == L"..") {
-        continue;
-      }
-      const std::wstring path = folder + L"\\" + name;
-      SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-      if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        removeTree(path);
-      } else {
-        DeleteFileW(path.c_str());
-      }
-    } while (FindNextFileW(find, &entry));
-    FindClose(find);
-  }
-  RemoveDirectoryW(folder.c_str());
-}
-
-}  // namespace
-
-TemporaryFolder::TemporaryFolder() {
-  wchar_t base[MAX_PATH + 1] = {};
-  GetTempPathW(MAX_PATH + 1, base);
-  static unsigned counter = 0;
-  for (;;) {
-    folder_ = std::wstring(base) + L"hayamiru-win32-" + std::to_wstring(GetCurrentProcessId()) +
-              L"-" + std::to_wstring(counter++);
-    if (CreateDirectoryW(folder_.c_str(), nullptr)) {
-      return;
-    }
-  }
-}
+TemporaryFolder::TemporaryFolder() : folder_(tests::makeTemporaryFolder(L"hayamiru-win32")) {}
 
 TemporaryFolder::~TemporaryFolder() {
-  removeTree(folder_);
+  tests::removeTree(folder_);
+}
+
+std::string TemporaryFolder::folder() const {
+  return toUtf8(folder_);
 }
 
 std::string TemporaryFolder::path(const std::string& name) const {
@@ -59,40 +26,7 @@ std::wstring TemporaryFolder::widePath(const std::wstring& name) const {
 }
 
 std::vector<std::wstring> TemporaryFolder::names() const {
-  std::vector<std::wstring> result;
-  WIN32_FIND_DATAW entry{};
-  HANDLE find = FindFirstFileW((folder_ + L"\\*").c_str(), &entry);
-  if (find != INVALID_HANDLE_VALUE) {
-    do {
-      const std::wstring name = entry.cFileName;
-      if (name != L"." && name != L"..") {
-        result.push_back(name);
-      }
-    } while (FindNextFileW(find, &entry));
-    FindClose(find);
-  }
-  return result;
-}
-
-void writeFile(const std::wstring& path, const std::string& bytes) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  DWORD written = 0;
-  WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-  CloseHandle(file);
-}
-
-std::string readFile(const std::wstring& path) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  std::string content;
-  char buffer[4096];
-  DWORD read = 0;
-  while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0) {
-    content.append(buffer, read);
-  }
-  CloseHandle(file);
-  return content;
+  return tests::namesInFolder(folder_);
 }
 
 bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "hayamiru/ui/application.h"
+#include "support/win32_files.h"
 
 namespace hayamiru::win32::testing_support {
 
@@ -22,6 +23,8 @@ class TemporaryFolder {
   TemporaryFolder(const TemporaryFolder&) = delete;
   TemporaryFolder& operator=(const TemporaryFolder&) = delete;
 
+  // The folder's own path, as UTF-8.
+  std::string folder() const;
   // The full path of `name` inside the folder, as UTF-8.
   std::string path(const std::string& name) const;
   std::wstring widePath(const std::wstring& name) const;
@@ -32,8 +35,13 @@ class TemporaryFolder {
   std::wstring folder_;
 };
 
-void writeFile(const std::wstring& path, const std::string& bytes);
-std::string readFile(const std::wstring& path);
+inline void writeFile(const std::wstring& path, const std::string& bytes) {
+  tests::writeFileBytes(path, bytes);
+}
+// Empty when the file cannot be read.
+inline std::string readFile(const std::wstring& path) {
+  return tests::readFileBytes(path).value_or(std::string());
+}
 
 // Dispatches this thread's messages until `done` holds or `timeout` passes; true if it held.
 bool pumpUntil(const std::function<bool()>& done,

@@ -1,18 +1,17 @@
 #pragma once
 
-#include <optional>
 #include <string>
-#include <string_view>
+
+#include "support/win32_files.h"
 
 namespace e2e {
 
-// Whole-file access through the wide Win32 file calls (the settings file's name is Japanese).
-std::optional<std::string> readFileBytes(const std::wstring& path);
-void writeFileBytes(const std::wstring& path, std::string_view bytes);
-bool fileExists(const std::wstring& path);  // a regular file, not a folder
+// Whole files and temporary folders, as the Windows back end's tests have them.
+using hayamiru::tests::fileExists;
+using hayamiru::tests::makeTemporaryFolder;
+using hayamiru::tests::readFileBytes;
+using hayamiru::tests::writeFileBytes;
 
-// A new empty folder under the user's temporary folder.
-std::wstring makeTemporaryFolder(std::wstring_view prefix);
 // Deletes a folder with everything in it; retries briefly while a just-ended process still
 // holds a file in it.
 void removeFolder(const std::wstring& folder);

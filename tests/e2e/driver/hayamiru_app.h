@@ -9,10 +9,11 @@
 
 #include "driver/process.h"
 #include "driver/wait.h"
+#include "support/caption.h"
 
 namespace e2e {
 
-inline constexpr std::wstring_view kMainCaption = L"ハヤミル 1.40";
+inline constexpr std::wstring_view kMainCaption = L"" HAYAMIRU_TEST_CAPTION;
 inline constexpr std::wstring_view kDialogCaption = L"スタート/ストップボタンを操作";
 inline constexpr std::wstring_view kErrorCaption = L"Hayamiru";
 inline constexpr std::wstring_view kSettingsSuffix = L"_ユーザー設定.ini";

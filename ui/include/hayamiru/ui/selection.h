@@ -1,9 +1,10 @@
 #pragma once
 
+#include "hayamiru/core/list_selection.h"
+
 namespace hayamiru::ui {
 
-// The selection a list of `itemCount` items shows when the program selects `index`: the item
-// itself, or none (-1) for an index outside the items.
-int selectionFor(int index, int itemCount);
+// Every back end's ComboBox::setItemIndex selects by the one rule of the core.
+using core::selectionFor;
 
 }  // namespace hayamiru::ui

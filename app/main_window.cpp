@@ -1,12 +1,12 @@
-#include "hayamiru_unit1.h"
+#include "main_window.h"
 
 #include "hayamiru/core/mem_ini_file.h"
 #include "hayamiru/core/result_line.h"
 #include "hayamiru/core/time_text.h"
 #include "hayamiru/core/user_settings.h"
 #include "hayamiru/ui/startup_timeline.h"
+#include "hot_key_dialog.h"
 #include "layout.h"
-#include "unit4.h"
 
 namespace hayamiru {
 

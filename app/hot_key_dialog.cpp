@@ -1,12 +1,12 @@
-#include "unit4.h"
+#include "hot_key_dialog.h"
 
 #include "hayamiru/core/hotkey_dialog_text.h"
 #include "hayamiru/core/hotkey_tables.h"
 #include "hayamiru/core/mem_ini_file.h"
 #include "hayamiru/core/user_settings.h"
 #include "hayamiru/ui/startup_timeline.h"
-#include "hayamiru_unit1.h"
 #include "layout.h"
+#include "main_window.h"
 
 namespace hayamiru {
 
@@ -48,9 +48,9 @@ void TForm4::FormCreate() {
     const core::TMemIniFile ini(app_.settingsFilePath(), app_.fileAccess(), app_.caseMapping());
     const core::HotKeyChoice stored = core::readHotKeyChoice(ini);
     ui::markStartup(ui::StartupStep::DialogSettingsRead);
-    cb_KeyAdd2.setItemIndex(
-        core::selectionForStoredIndex(stored.modifierIndex, cb_KeyAdd2.itemCount()));
-    cb_Key2.setItemIndex(core::selectionForStoredIndex(stored.keyIndex, cb_Key2.itemCount()));
+    // A stored index that names no item leaves the list without a selection.
+    cb_KeyAdd2.setItemIndex(stored.modifierIndex);
+    cb_Key2.setItemIndex(stored.keyIndex);
   }
   showInstructionText();
 }

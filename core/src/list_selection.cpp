@@ -1,9 +1,9 @@
-#include "hayamiru/ui/selection.h"
+#include "hayamiru/core/list_selection.h"
 
-namespace hayamiru::ui {
+namespace hayamiru::core {
 
 int selectionFor(int index, int itemCount) {
   return index >= 0 && index < itemCount ? index : -1;
 }
 
-}  // namespace hayamiru::ui
+}  // namespace hayamiru::core
