@@ -161,10 +161,18 @@ std::string QtForm::caption() const {
 // system keeps it to itself, the place the program asked for stands: a settings file then
 // keeps the place it held rather than losing it to an invented one.
 int QtForm::top() const {
-  return windowSystemReportsPlaces() ? window_->y() : askedPlace_.y();
+  return windowSystemReportsPlaces() ? framePosition().y() : askedPlace_.y();
 }
 int QtForm::left() const {
-  return windowSystemReportsPlaces() ? window_->x() : askedPlace_.x();
+  return windowSystemReportsPlaces() ? framePosition().x() : askedPlace_.x();
+}
+
+// A shown window's own view of its frame: the widget learns the window manager's frame only
+// when Qt next hands it a move, and until then counts its place without it (a dialog shown
+// again read one frame's width and title bar off where it stood).
+QPoint QtForm::framePosition() const {
+  const QWindow* native = window_->windowHandle();
+  return native != nullptr && window_->isVisible() ? native->framePosition() : window_->pos();
 }
 void QtForm::setTop(int top) {
   askedPlace_.setY(top);

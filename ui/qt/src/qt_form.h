@@ -79,6 +79,7 @@ class QtForm final : public ui::Form {
 
  private:
   void placeOnMainForm();
+  QPoint framePosition() const;
   // The frame the window manager has promised while the window is not yet shown.
   QMargins promisedFrame() const;
 
