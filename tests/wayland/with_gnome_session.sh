@@ -66,6 +66,9 @@ if [[ "${1:-}" != --inside ]]; then
   mkdir "$work/portals"
   export XDG_DESKTOP_PORTAL_DIR="$work/portals"
   export HAYAMIRU_SESSION_DIR="$work"
+  # The test profile's fonts only, whatever else the machine has.
+  export FONTCONFIG_FILE
+  FONTCONFIG_FILE="$here/../../scripts/fonts.conf"
   unset DISPLAY
   dbus-run-session -- "$0" --inside "$@"
   exit $?
