@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QColor>
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusInterface>
@@ -213,12 +214,10 @@ class WaylandHotKey : public ::testing::Test {
   void SetUp() override {
     ASSERT_FALSE(qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) << "run in with_kwin_session.sh";
     env_ = QProcessEnvironment::systemEnvironment();
-    // The program picks the Wayland platform by itself in a Wayland session; nothing here
-    // chooses it for the program. Without a window decoration plug-in in KWin, Qt would draw
-    // its own title bar inside the window; the test's clicks assume none.
+    // The program picks its platform by itself in a Wayland session (XWayland, which the
+    // session has); nothing here chooses it for the program, but for the cases that click
+    // into it (nativeWayland()).
     env_.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    env_.remove(QStringLiteral("DISPLAY"));
-    env_.insert(QStringLiteral("QT_WAYLAND_DISABLE_WINDOWDECORATION"), QStringLiteral("1"));
     env_.insert(QStringLiteral("HAYAMIRU_HOTKEY_LOG"), QStringLiteral("1"));
     env_.insert(QStringLiteral("LSAN_OPTIONS"),
                 QStringLiteral("suppressions=" HAYAMIRU_LSAN_SUPPRESSIONS));
@@ -227,6 +226,15 @@ class WaylandHotKey : public ::testing::Test {
     env_.insert(QStringLiteral("XDG_CONFIG_HOME"), config_.path());
     input_ = std::make_unique<Input>(env_);
     ASSERT_TRUE(input_->ready());
+  }
+
+  // The program as a native Wayland client, as it runs where there is no XWayland: the
+  // window has no title bar then (KWin here has no decoration plug-in, and Qt draws none when
+  // told), so the clicks of a test land where the window's own area begins.
+  void nativeWayland() {
+    env_.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+    env_.remove(QStringLiteral("DISPLAY"));
+    env_.insert(QStringLiteral("QT_WAYLAND_DISABLE_WINDOWDECORATION"), QStringLiteral("1"));
   }
 
   void writeSettings(int modifierIndex, int keyIndex) {
@@ -244,7 +252,10 @@ class WaylandHotKey : public ::testing::Test {
   }
   // Starts the other program and waits until its window has the keyboard focus.
   void focusOtherProgram() {
-    other_ = std::make_unique<Program>(QStringLiteral(HAYAMIRU_FOCUS_WINDOW), QStringList(), env_);
+    QProcessEnvironment env = env_;
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+    env.insert(QStringLiteral("QT_WAYLAND_DISABLE_WINDOWDECORATION"), QStringLiteral("1"));
+    other_ = std::make_unique<Program>(QStringLiteral(HAYAMIRU_FOCUS_WINDOW), QStringList(), env);
     ASSERT_TRUE(other_->waitFor(QStringLiteral("(?m)^focus$")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return kwin_.window(kOtherCaption).active; }, 3000));
     kwin_.moveAside(kOtherCaption);
@@ -323,6 +334,7 @@ TEST_F(WaylandHotKey, HoldingTheChordTogglesOnce) {
 }
 
 TEST_F(WaylandHotKey, KeyChangedInTheDialogTakesEffectAndTheOldOneIsGone) {
+  nativeWayland();
   writeSettings(3, 6);  // Alt + F5
   ASSERT_NO_FATAL_FAILURE(startHayamiru(QStringLiteral("Alt+F5")));
 
@@ -385,7 +397,7 @@ TEST_F(WaylandHotKey, HotKeyLogIsSilentUnlessSwitchedOn) {
 // settings file held is written back as it was, never a made-up one.
 TEST_F(WaylandHotKey, NativelyOnWaylandTheStoredPlaceIsKept) {
   settings_.write(QStringLiteral("[System]\nForm1Top=300\nForm1Left=500\n"));
-  env_.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+  nativeWayland();
   hayamiru_ = std::make_unique<Program>(QStringLiteral(HAYAMIRU_PROGRAM), QStringList(), env_);
   ASSERT_TRUE(kwin_.waitForWindow(kMainCaption)) << hayamiru_->output().toStdString();
   kwin_.moveAside(kMainCaption);
@@ -393,6 +405,55 @@ TEST_F(WaylandHotKey, NativelyOnWaylandTheStoredPlaceIsKept) {
   ASSERT_TRUE(hayamiru_->waitForExit());
   EXPECT_EQ(settings_.value(QStringLiteral("Form1Top")), QStringLiteral("300"));
   EXPECT_EQ(settings_.value(QStringLiteral("Form1Left")), QStringLiteral("500"));
+}
+
+// As an XWayland client, as the program runs in a Plasma session, the window stays above the
+// window the user works in and opens where it was left; the place it is moved to is written.
+TEST_F(WaylandHotKey, OnXWaylandTheWindowStaysAboveAndInItsPlace) {
+  settings_.write(QStringLiteral("[System]\nForm1Top=300\nForm1Left=500\n"));
+  hayamiru_ = std::make_unique<Program>(QStringLiteral(HAYAMIRU_PROGRAM), QStringList(), env_);
+  ASSERT_TRUE(kwin_.waitForWindow(kMainCaption)) << hayamiru_->output().toStdString();
+  EXPECT_EQ(kwin_.window(kMainCaption).frame.topLeft(), QPoint(500, 300));
+  EXPECT_EQ(kwin_.runScript(
+                QStringLiteral("const w = find('%1'); report(w.keepAbove);").arg(kMainCaption)),
+            QStringLiteral("true"));
+
+  main_ = kwin_.window(kMainCaption).frame;
+  const QImage alone = stopwatch();
+  // Another program's window over it, given the focus as a user's click would.
+  ASSERT_NO_FATAL_FAILURE(focusOtherProgram());
+  kwin_.runScript(QStringLiteral("const w = find('%1'); w.frameGeometry = {x: 480, y: 280, "
+                                 "width: w.frameGeometry.width, height: w.frameGeometry.height}; "
+                                 "workspace.activeClient = w; report('moved');")
+                      .arg(kOtherCaption));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return kwin_.window(kOtherCaption).active; }, 3000));
+  EXPECT_EQ(
+      kwin_.runScript(QStringLiteral("report(find('%1').stackingOrder > find('%2').stackingOrder);")
+                          .arg(kMainCaption, kOtherCaption)),
+      QStringLiteral("true"));
+  // On screen: the other window is drawn where it now is, and the stopwatch as it was.
+  const QRect other = kwin_.window(kOtherCaption).frame;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const QImage below = kwin_.capture(QRect(other.left(), main_.bottom() + 10, 1, 1));
+        return !below.isNull() && below.pixelColor(0, 0) != QColor(Qt::black);
+      },
+      3000))
+      << "the other window is not drawn";
+  EXPECT_EQ(stopwatch(), alone) << "the other window covers the stopwatch";
+  kwin_.capture(QRect(0, 0, 1024, 768))
+      .save(screenshotPath(QStringLiteral("kwin-xwayland-main-above-other.png")));
+
+  kwin_.runScript(QStringLiteral("const w = find('%1'); w.frameGeometry = {x: 620, y: 410, "
+                                 "width: w.frameGeometry.width, height: w.frameGeometry.height}; "
+                                 "report('moved');")
+                      .arg(kMainCaption));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return kwin_.window(kMainCaption).frame.topLeft() == QPoint(620, 410); }, 3000));
+  kwin_.close(kMainCaption);
+  ASSERT_TRUE(hayamiru_->waitForExit());
+  EXPECT_EQ(settings_.value(QStringLiteral("Form1Top")), QStringLiteral("410"));
+  EXPECT_EQ(settings_.value(QStringLiteral("Form1Left")), QStringLiteral("620"));
 }
 
 // `hayamiru --toggle`, as a desktop's own shortcut runs it where there is no global hot key.
@@ -413,6 +474,7 @@ class ToggleCommand : public WaylandHotKey {
 };
 
 TEST_F(ToggleCommand, StartsStopsAndContinuesAlsoWhileTheDialogIsOpen) {
+  nativeWayland();
   writeSettings(0, 0);  // no hot key at all
   hayamiru_ = std::make_unique<Program>(QStringLiteral(HAYAMIRU_PROGRAM), QStringList(), env_);
   ASSERT_TRUE(kwin_.waitForWindow(kMainCaption));

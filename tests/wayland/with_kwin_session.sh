@@ -2,7 +2,7 @@
 # Runs a command inside a headless Plasma Wayland session made for it and torn down afterwards:
 # a private session bus, KWin in virtual mode (with its global shortcuts service inside it), the
 # real desktop portal with its KDE back end:  with_kwin_session.sh COMMAND [ARGUMENT...]
-# The command sees WAYLAND_DISPLAY, XDG_RUNTIME_DIR, DBUS_SESSION_BUS_ADDRESS, XDG_CONFIG_HOME
+# The command sees WAYLAND_DISPLAY, DISPLAY (KWin's XWayland), XDG_RUNTIME_DIR, DBUS_SESSION_BUS_ADDRESS, XDG_CONFIG_HOME
 # (a fresh one) and HAYAMIRU_SESSION_DIR (the session's folder, logs included).
 # The compositor lets the test use its fake-input and screenshot interfaces without asking.
 set -euo pipefail
@@ -52,6 +52,7 @@ pids=()
 stop_all() {
   local status=$?
   set +e
+  [[ ! -s $work/announce.pid ]] || kill "$(cat "$work/announce.pid")" 2>/dev/null
   for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
     kill "${pids[$i]}" 2>/dev/null
     wait "${pids[$i]}" 2>/dev/null
@@ -77,10 +78,23 @@ bus_has() {
     org.freedesktop.DBus.NameHasOwner "string:$1" | grep -q 'boolean true'
 }
 
+# XWayland comes with KWin, as in a Plasma session; the session's first program tells which
+# X display it is (KWin gives it DISPLAY) and then waits until KWin ends it.
+cat >"$work/bin/announce-display" <<ANNOUNCE
+#!/bin/sh
+echo "\$\$" >"$work/announce.pid"
+echo "\$DISPLAY" >"$work/display.new" && mv "$work/display.new" "$work/display"
+exec sleep 86400
+ANNOUNCE
+chmod +x "$work/bin/announce-display"
 "$work/bin/kwin_wayland" --virtual --socket "$WAYLAND_DISPLAY" --no-lockscreen \
-  --no-kactivities --width 1024 --height 768 >"$work/kwin.log" 2>&1 &
+  --no-kactivities --width 1024 --height 768 --xwayland \
+  --exit-with-session "$work/bin/announce-display" >"$work/kwin.log" 2>&1 &
 pids+=($!)
 wait_for "KWin" test -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY"
+wait_for "KWin's XWayland" test -s "$work/display"
+DISPLAY=$(cat "$work/display")
+export DISPLAY
 wait_for "KWin's global shortcuts" bus_has org.kde.kglobalaccel
 
 # The back end first: started by the bus on the portal's behalf it could come up twice.
