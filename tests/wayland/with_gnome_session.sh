@@ -12,15 +12,8 @@
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
-find_program() {
-  local name=$1
-  shift
-  for candidate in "$@"; do
-    [[ -x "$candidate" ]] && { echo "$candidate"; return; }
-  done
-  echo "with_gnome_session: $name is not installed" >&2
-  exit 1
-}
+session_name=with_gnome_session wait_tries=600
+source "$here/session_helpers.sh"
 
 if [[ "${1:-}" != --inside ]]; then
   work=$(mktemp -d "${TMPDIR:-/tmp}/hayamiru-gnome.XXXXXX")
@@ -76,34 +69,9 @@ fi
 shift
 
 work=$HAYAMIRU_SESSION_DIR
-pids=()
-stop_all() {
-  local status=$?
-  set +e
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-    kill "${pids[$i]}" 2>/dev/null
-    wait "${pids[$i]}" 2>/dev/null
-  done
-  exit "$status"
-}
-trap stop_all EXIT
+trap stop_services EXIT
 trap 'exit 130' INT TERM
 
-wait_for() {
-  local what=$1
-  shift
-  for _ in $(seq 600); do
-    "$@" >/dev/null 2>&1 && return 0
-    sleep 0.05
-  done
-  echo "with_gnome_session: $what did not come up" >&2
-  tail -n 20 "$work"/*.log >&2 || true
-  return 1
-}
-bus_has() {
-  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-    org.freedesktop.DBus.NameHasOwner "string:$1" | grep -q 'boolean true'
-}
 shell_eval() {
   gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell \
     --method org.gnome.Shell.Eval "$1"
@@ -132,9 +100,8 @@ gsettings set "$sentinel_schema" binding '<Shift>F9'
 gsettings set org.gnome.settings-daemon.plugins.media-keys custom-keybindings "['$sentinel']"
 export HAYAMIRU_SENTINEL_PATH=$sentinel
 
-gnome-shell --headless --wayland --virtual-monitor 1024x768 --wayland-display "$WAYLAND_DISPLAY" \
-  >"$work/gnome-shell.log" 2>&1 &
-pids+=($!)
+start_service gnome-shell --headless --wayland --virtual-monitor 1024x768 \
+  --wayland-display "$WAYLAND_DISPLAY" >"$work/gnome-shell.log" 2>&1
 wait_for "GNOME Shell" test -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY"
 wait_for "GNOME Shell's interface" bus_has org.gnome.Shell
 # The extension has opened Eval once the shell's start-up is complete.
@@ -149,10 +116,9 @@ media_keys=$(find_program gsd-media-keys /usr/libexec/gsd-media-keys /usr/lib/gn
 # The commands it runs are the sanitizer build's `hayamiru --toggle`; their leak check at every
 # exit (a held key runs it thirty times a second) would make the machine, not the program, the
 # subject of the held-key test. The program's own runs keep it.
-ASAN_OPTIONS=detect_leaks=0 "$media_keys" >"$work/gsd-media-keys.log" 2>&1 &
-pids+=($!)
+ASAN_OPTIONS=detect_leaks=0 start_service "$media_keys" >"$work/gsd-media-keys.log" 2>&1
 # The commands of custom shortcuts are its children.
-export HAYAMIRU_MEDIA_KEYS_PID=$!
+export HAYAMIRU_MEDIA_KEYS_PID=$last_service_pid
 wait_for "GNOME's media keys" bus_has org.gnome.SettingsDaemon.MediaKeys
 
 "$@"

@@ -2,20 +2,15 @@
 # Runs a command inside a headless Plasma Wayland session made for it and torn down afterwards:
 # a private session bus, KWin in virtual mode (with its global shortcuts service inside it), the
 # real desktop portal with its KDE back end:  with_kwin_session.sh COMMAND [ARGUMENT...]
-# The command sees WAYLAND_DISPLAY, DISPLAY (KWin's XWayland), XDG_RUNTIME_DIR, DBUS_SESSION_BUS_ADDRESS, XDG_CONFIG_HOME
-# (a fresh one) and HAYAMIRU_SESSION_DIR (the session's folder, logs included).
+# The command sees WAYLAND_DISPLAY, DISPLAY (KWin's XWayland), XDG_RUNTIME_DIR,
+# DBUS_SESSION_BUS_ADDRESS, XDG_CONFIG_HOME (a fresh one) and HAYAMIRU_SESSION_DIR (the
+# session's folder, logs included).
 # The compositor lets the test use its fake-input and screenshot interfaces without asking.
 set -euo pipefail
 
-find_program() {
-  local name=$1
-  shift
-  for candidate in "$@"; do
-    [[ -x "$candidate" ]] && { echo "$candidate"; return; }
-  done
-  echo "with_kwin_session: $name is not installed" >&2
-  exit 1
-}
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+session_name=with_kwin_session
+source "$here/session_helpers.sh"
 
 if [[ "${1:-}" != --inside ]]; then
   work=$(mktemp -d "${TMPDIR:-/tmp}/hayamiru-kwin.XXXXXX")
@@ -39,7 +34,7 @@ if [[ "${1:-}" != --inside ]]; then
   export KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1
   # The program draws with the test fonts only, whatever else the machine has.
   export FONTCONFIG_FILE
-  FONTCONFIG_FILE="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../scripts" && pwd)/fonts.conf"
+  FONTCONFIG_FILE="$here/../../scripts/fonts.conf"
   unset DISPLAY
   # Services the bus starts on demand inherit the environment set above.
   dbus-run-session -- "$0" --inside "$@"
@@ -48,35 +43,11 @@ fi
 shift
 
 work=$HAYAMIRU_SESSION_DIR
-pids=()
-stop_all() {
-  local status=$?
-  set +e
+before_stopping_services() {
   [[ ! -s $work/announce.pid ]] || kill "$(cat "$work/announce.pid")" 2>/dev/null
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-    kill "${pids[$i]}" 2>/dev/null
-    wait "${pids[$i]}" 2>/dev/null
-  done
-  exit "$status"
 }
-trap stop_all EXIT
+trap stop_services EXIT
 trap 'exit 130' INT TERM
-
-wait_for() {
-  local what=$1
-  shift
-  for _ in $(seq 200); do
-    "$@" >/dev/null 2>&1 && return 0
-    sleep 0.05
-  done
-  echo "with_kwin_session: $what did not come up" >&2
-  tail -n 20 "$work"/*.log >&2 || true
-  return 1
-}
-bus_has() {
-  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-    org.freedesktop.DBus.NameHasOwner "string:$1" | grep -q 'boolean true'
-}
 
 # XWayland comes with KWin, as in a Plasma session; the session's first program tells which
 # X display it is (KWin gives it DISPLAY) and then waits until KWin ends it.
@@ -87,10 +58,9 @@ echo "\$DISPLAY" >"$work/display.new" && mv "$work/display.new" "$work/display"
 exec sleep 86400
 ANNOUNCE
 chmod +x "$work/bin/announce-display"
-"$work/bin/kwin_wayland" --virtual --socket "$WAYLAND_DISPLAY" --no-lockscreen \
+start_service "$work/bin/kwin_wayland" --virtual --socket "$WAYLAND_DISPLAY" --no-lockscreen \
   --no-kactivities --width 1024 --height 768 --xwayland \
-  --exit-with-session "$work/bin/announce-display" >"$work/kwin.log" 2>&1 &
-pids+=($!)
+  --exit-with-session "$work/bin/announce-display" >"$work/kwin.log" 2>&1
 wait_for "KWin" test -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY"
 wait_for "KWin's XWayland" test -s "$work/display"
 DISPLAY=$(cat "$work/display")
@@ -101,13 +71,11 @@ wait_for "KWin's global shortcuts" bus_has org.kde.kglobalaccel
 # It shows no window of its own for global shortcuts.
 backend=$(find_program xdg-desktop-portal-kde /usr/lib/x86_64-linux-gnu/libexec/xdg-desktop-portal-kde \
   /usr/libexec/xdg-desktop-portal-kde /usr/lib/xdg-desktop-portal-kde)
-QT_QPA_PLATFORM=offscreen "$backend" >"$work/portal-kde.log" 2>&1 &
-pids+=($!)
+QT_QPA_PLATFORM=offscreen start_service "$backend" >"$work/portal-kde.log" 2>&1
 wait_for "the KDE portal back end" bus_has org.freedesktop.impl.portal.desktop.kde
 portal=$(find_program xdg-desktop-portal /usr/libexec/xdg-desktop-portal \
   /usr/lib/xdg-desktop-portal)
-"$portal" >"$work/portal.log" 2>&1 &
-pids+=($!)
+start_service "$portal" >"$work/portal.log" 2>&1
 wait_for "the desktop portal" bus_has org.freedesktop.portal.Desktop
 
 "$@"
