@@ -10,6 +10,7 @@
 
 #include "hayamiru/core/hotkey_tables.h"
 #include "qt_atom_table.h"
+#include "qt_gnome_shortcuts.h"
 #include "qt_hotkey_instructions.h"
 #include "qt_hotkey_keys.h"
 #include "qt_portal_shortcuts.h"
@@ -134,6 +135,11 @@ TEST(HotKeyInstructions, SixLinesLikeTheWindowsTextWithoutItsAdministratorAdvice
       {qt::HotKeyMechanism::Portal, {State::NoTrigger, {}}},
       {qt::HotKeyMechanism::Portal, {State::Refused, {}}},
       {qt::HotKeyMechanism::Portal, {State::Unavailable, {}}},
+      {qt::HotKeyMechanism::GnomeShortcut, {}},
+      {qt::HotKeyMechanism::GnomeShortcut, {State::Working, QStringLiteral("Shift+F5")}},
+      {qt::HotKeyMechanism::GnomeShortcut,
+       {State::Taken, QStringLiteral("Alt+F5"), QStringLiteral("Restore window")}},
+      {qt::HotKeyMechanism::GnomeShortcut, {State::Refused, QStringLiteral("Shift+F5")}},
   };
   std::vector<std::string> texts;
   for (const auto& [mechanism, status] : situations) {
@@ -150,8 +156,12 @@ TEST(HotKeyInstructions, SixLinesLikeTheWindowsTextWithoutItsAdministratorAdvice
                           status.state == State::Refused || status.state == State::Unavailable ||
                           status.state == State::NoTrigger;
     EXPECT_EQ(text.find("hayamiru --toggle") != std::string::npos, noHotKey) << text;
-    if (!status.trigger.isEmpty()) {
+    if (!status.trigger.isEmpty() && status.state != State::Refused) {
       EXPECT_NE(text.find("「" + status.trigger.toStdString() + "」"), std::string::npos) << text;
+    }
+    // Where another action of the desktop holds the keys, the user learns which.
+    if (!status.holder.isEmpty()) {
+      EXPECT_NE(text.find("「" + status.holder.toStdString() + "」"), std::string::npos) << text;
     }
     texts.push_back(text);
   }
@@ -183,5 +193,34 @@ TEST(PortalTriggers, SameKeysWhateverTheSpelling) {
   }
 }
 
+TEST(GnomeShortcuts, AcceleratorsNameTheSameKeysWhateverTheSpelling) {
+  EXPECT_EQ(
+      qt::GnomeShortcuts::accelerator(core::kModShift | core::kModControl, QStringLiteral("F5")),
+      QStringLiteral("<Shift><Control>F5"));
+  struct Case {
+    const char* first;
+    const char* second;
+    bool same;
+  };
+  const Case cases[] = {
+      {"<Alt>F5", "<Alt>F5", true},
+      {"<Primary><Alt>F5", "<Control><Alt>F5", true},
+      {"<Ctrl><Shift>Escape", "<Shift><Control>escape", true},
+      {"<Mod1>F6", "<Alt>F6", true},
+      {"<Alt>F5", "<Alt>F6", false},
+      {"<Alt>F5", "F5", false},
+      {"<Super><Alt>F5", "<Alt>F5", false},
+      {"<Shift><Alt>F6", "<Alt>F6", false},
+      {"disabled", "disabled", false},
+      {"", "", false},
+      {"<Alt", "<Alt>F5", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(qt::GnomeShortcuts::sameCombination(QString::fromLatin1(c.first),
+                                                  QString::fromLatin1(c.second)),
+              c.same)
+        << c.first << " / " << c.second;
+  }
+}
 }  // namespace
 }  // namespace hayamiru::tests

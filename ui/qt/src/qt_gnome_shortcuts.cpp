@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "hayamiru/core/hotkey_tables.h"
 #include "qt_gnome_shortcuts.h"
