@@ -42,11 +42,19 @@ time_t asTime(const core::LocalDateTime& local) {
   return ::mktime(&fields);
 }
 
+// The wall clock as precisely as the program reads it: time() reads the kernel's coarse copy,
+// which can still show the last second a few milliseconds into the next.
+time_t wallClockSeconds() {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return now.tv_sec;
+}
+
 TEST(PosixLocalClock, GivesTheLocalWallClockTime) {
   PosixLocalClock clock;
-  const time_t before = ::time(nullptr);
+  const time_t before = wallClockSeconds();
   const core::LocalDateTime now = clock.now();
-  const time_t after = ::time(nullptr);
+  const time_t after = wallClockSeconds();
 
   EXPECT_GE(asTime(now), before);
   EXPECT_LE(asTime(now), after);
