@@ -69,6 +69,12 @@ cleanup() {
   for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do
     umount "${mounted[$i]}" 2>/dev/null || umount -l "${mounted[$i]}"
   done
+  # What the installation inside mounted itself (a package's scripts mount /proc again), the
+  # deepest first.
+  local point
+  while read -r point; do
+    umount -l "$point" 2>/dev/null
+  done < <(awk -v root="$fresh/" 'index($2, root) == 1 { print $2 }' /proc/mounts | sort -r)
   # Nothing may be left mounted under the root before it is removed.
   if grep -q " $fresh/" /proc/mounts; then
     log "still mounted under $fresh; not removing it"
