@@ -27,27 +27,39 @@ inline void PrintTo(const QString& text, std::ostream* out) {
 
 namespace hayamiru::tests {
 
-// XDG_CONFIG_HOME pointing at a fresh folder for as long as the object lives.
-class PrivateConfigHome {
+// An XDG folder variable pointing at a fresh folder for as long as the object lives.
+class PrivateXdgFolder {
  public:
-  PrivateConfigHome() : before_(qgetenv("XDG_CONFIG_HOME")) {
-    qputenv("XDG_CONFIG_HOME", folder_.path().toUtf8());
+  explicit PrivateXdgFolder(const char* variable)
+      : variable_(variable), before_(qgetenv(variable)) {
+    qputenv(variable_, folder_.path().toUtf8());
   }
-  ~PrivateConfigHome() {
+  ~PrivateXdgFolder() {
     if (before_.isNull()) {
-      qunsetenv("XDG_CONFIG_HOME");
+      qunsetenv(variable_);
     } else {
-      qputenv("XDG_CONFIG_HOME", before_);
+      qputenv(variable_, before_);
     }
   }
-  PrivateConfigHome(const PrivateConfigHome&) = delete;
-  PrivateConfigHome& operator=(const PrivateConfigHome&) = delete;
+  PrivateXdgFolder(const PrivateXdgFolder&) = delete;
+  PrivateXdgFolder& operator=(const PrivateXdgFolder&) = delete;
 
   QString path() const { return folder_.path(); }
 
  private:
+  const char* variable_;
   QTemporaryDir folder_;
   QByteArray before_;
+};
+
+// The program's settings folder.
+struct PrivateConfigHome : PrivateXdgFolder {
+  PrivateConfigHome() : PrivateXdgFolder("XDG_CONFIG_HOME") {}
+};
+
+// Where the program writes its desktop entry when none is installed.
+struct PrivateDataHome : PrivateXdgFolder {
+  PrivateDataHome() : PrivateXdgFolder("XDG_DATA_HOME") {}
 };
 
 inline QWidget* topLevelTitled(const QString& title) {

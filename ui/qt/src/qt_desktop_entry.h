@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+namespace hayamiru::qt {
+
+// What ensureDesktopEntry found or did.
+struct DesktopEntryCheck {
+  enum class Outcome {
+    Installed,  // an entry of that id is there already: installed, or the user's own
+    Current,    // the one this program wrote at an earlier run, for this very program
+    Written,    // none was there (or only one written for a program elsewhere): written now
+    Failed,     // none was there and none could be written
+  };
+  Outcome outcome = Outcome::Failed;
+  QString path;   // the entry found or written
+  QString error;  // with Failed: why
+};
+
+// Desktops know a program outside a sandbox by its desktop entry: the portal refuses
+// a program whose id has no entry, and names the program after it. An installation brings one;
+// a program run from where it was built has none. This sees that an entry of `appId` is in
+// one of the XDG data folders, and where none is, writes one into the user's
+// (applications/ under XDG_DATA_HOME) that starts `program` and stays out of the menus. It
+// marks the entries it writes as its own and replaces only those (a build tree moved
+// elsewhere); any other entry of that id, the user's included, is left as it is.
+DesktopEntryCheck ensureDesktopEntry(const QString& appId, const QString& program);
+
+// The text of the entry ensureDesktopEntry writes for `program`.
+QString desktopEntryText(const QString& program);
+
+}  // namespace hayamiru::qt
