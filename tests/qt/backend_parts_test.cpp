@@ -134,6 +134,9 @@ TEST(HotKeyInstructions, SixLinesLikeTheWindowsTextWithoutItsAdministratorAdvice
       {qt::HotKeyMechanism::Portal, {State::OtherTrigger, QStringLiteral("Ctrl+F9")}},
       {qt::HotKeyMechanism::Portal, {State::NoTrigger, {}}},
       {qt::HotKeyMechanism::Portal, {State::Refused, {}}},
+      {qt::HotKeyMechanism::Portal,
+       {State::Refused, {}, {}, QStringLiteral("App info not found for 'hayamiru'")}},
+      {qt::HotKeyMechanism::Portal, {State::Declined, {}}},
       {qt::HotKeyMechanism::Portal, {State::Unavailable, {}}},
       {qt::HotKeyMechanism::GnomeShortcut, {}},
       {qt::HotKeyMechanism::GnomeShortcut, {State::Working, QStringLiteral("Shift+F5")}},
@@ -154,10 +157,15 @@ TEST(HotKeyInstructions, SixLinesLikeTheWindowsTextWithoutItsAdministratorAdvice
     // Where the desktop gives no working hot key, the user learns what to do instead.
     const bool noHotKey = mechanism == qt::HotKeyMechanism::None ||
                           status.state == State::Refused || status.state == State::Unavailable ||
-                          status.state == State::NoTrigger;
+                          status.state == State::NoTrigger || status.state == State::Declined;
     EXPECT_EQ(text.find("hayamiru --toggle") != std::string::npos, noHotKey) << text;
     if (!status.trigger.isEmpty() && status.state != State::Refused) {
       EXPECT_NE(text.find("「" + status.trigger.toStdString() + "」"), std::string::npos) << text;
+    }
+    // Where the desktop said why it refused, the user reads its words.
+    if (!status.reason.isEmpty()) {
+      EXPECT_NE(text.find("(理由: " + status.reason.toStdString() + ")"), std::string::npos)
+          << text;
     }
     // Where another action of the desktop holds the keys, the user learns which.
     if (!status.holder.isEmpty()) {

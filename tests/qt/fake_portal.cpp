@@ -11,11 +11,18 @@
 //   Release(s id)      the keys are let go: Deactivated
 //   SetReleases(b)     whether it sends Deactivated at all (not every desktop does)
 //   SetAnswer(u)       the response code of the next binds (0 allowed, 1 declined by the user)
+//   SetBindsAnyway(b)  whether it binds, and lists the shortcuts in its answer, whatever the
+//                      code says (GNOME 48 binds what the user added, then answers any code)
+//   RefuseRegistration(s)  Register fails with this message, as for a program whose desktop
+//                      entry the portal cannot find
 //   SetTrigger(s)      the keys the desktop assigns to the next binds ("" the preferred ones,
 //                      "-" none at all)
 //   ChangeTrigger(s)   the user changes the keys of every bound shortcut in the desktop's
 //                      settings: ShortcutsChanged for every session
 //   Log() -> as        what it was asked, one line per call
+// Like the real portal it takes a program's Register only before the program's other calls,
+// and answers it a moment later; a Register answered after another call from the same
+// program fails, and the log says "too late".
 // Prints "ready" once it owns its name.
 
 #include <QCoreApplication>
@@ -28,6 +35,7 @@
 #include <QDBusVirtualObject>
 #include <QDateTime>
 #include <QMap>
+#include <QSet>
 #include <QTimer>
 #include <QVariantMap>
 #include <cstdio>
@@ -90,6 +98,7 @@ class FakePortal final : public QDBusVirtualObject {
     const QString member = message.member();
     const QList<QVariant> arguments = message.arguments();
     if (interface == QStringLiteral("org.freedesktop.portal.GlobalShortcuts")) {
+      callers_.insert(message.service());
       if (member == QStringLiteral("CreateSession")) {
         createSession(message, toMap(arguments.value(0)));
         return true;
@@ -111,7 +120,7 @@ class FakePortal final : public QDBusVirtualObject {
     } else if (interface == QStringLiteral("org.freedesktop.host.portal.Registry") &&
                member == QStringLiteral("Register")) {
       log_ << QStringLiteral("Register ") + arguments.value(0).toString();
-      bus_.send(message.createReply());
+      QTimer::singleShot(100, [this, message] { answerRegistration(message); });
       return true;
     } else if (interface == QStringLiteral("org.freedesktop.DBus.Properties") &&
                member == QStringLiteral("Get") &&
@@ -133,6 +142,12 @@ class FakePortal final : public QDBusVirtualObject {
       } else if (member == QStringLiteral("SetAnswer")) {
         answer_ = arguments.value(0).toUInt();
         bus_.send(message.createReply());
+      } else if (member == QStringLiteral("SetBindsAnyway")) {
+        bindsAnyway_ = arguments.value(0).toBool();
+        bus_.send(message.createReply());
+      } else if (member == QStringLiteral("RefuseRegistration")) {
+        registrationRefusal_ = arguments.value(0).toString();
+        bus_.send(message.createReply());
       } else if (member == QStringLiteral("SetTrigger")) {
         assignedTrigger_ = arguments.value(0).toString();
         bus_.send(message.createReply());
@@ -150,6 +165,18 @@ class FakePortal final : public QDBusVirtualObject {
   }
 
  private:
+  void answerRegistration(const QDBusMessage& message) {
+    QString refusal = registrationRefusal_;
+    if (callers_.contains(message.service())) {
+      log_ << QStringLiteral("Register too late");
+      refusal = QStringLiteral("Connection already associated with an application ID");
+    }
+    bus_.send(refusal.isEmpty() ? message.createReply()
+                                : message.createErrorReply(
+                                      QStringLiteral("org.freedesktop.portal.Error.Failed"),
+                                      QStringLiteral("Could not register app ID: ") + refusal));
+  }
+
   QString requestPath(const QDBusMessage& message, const QVariantMap& options) const {
     return QStringLiteral("%1/request/%2/%3")
         .arg(kRoot, senderPart(message.service()),
@@ -202,7 +229,7 @@ class FakePortal final : public QDBusVirtualObject {
                   .arg(session, id, preferred,
                        properties.value(QStringLiteral("description")).toString());
       ids << id;
-      if (answer_ == 0) {
+      if (binds()) {
         // What a desktop describes: its own spelling of the keys, not the one asked for.
         triggers_[id] = assignedTrigger_.isEmpty()                ? describe(preferred)
                         : assignedTrigger_ == QStringLiteral("-") ? QString()
@@ -212,9 +239,9 @@ class FakePortal final : public QDBusVirtualObject {
     shortcuts.endArray();
     const QString request = requestPath(message, options);
     bus_.send(message.createReply(QVariant::fromValue(QDBusObjectPath(request))));
-    if (answer_ == 0) {
+    if (binds()) {
       sessions_[session] = ids;
-      respond(request, 0, {{QStringLiteral("shortcuts"), shortcutsArgument(ids)}});
+      respond(request, answer_, {{QStringLiteral("shortcuts"), shortcutsArgument(ids)}});
     } else {
       respond(request, answer_, {});
     }
@@ -296,7 +323,12 @@ class FakePortal final : public QDBusVirtualObject {
 
   QDBusConnection bus_;
   QStringList log_;
+  bool binds() const { return answer_ == 0 || bindsAnyway_; }
+
   uint answer_ = 0;
+  bool bindsAnyway_ = false;
+  QString registrationRefusal_;
+  QSet<QString> callers_;  // the programs that have called the global shortcuts already
   bool releases_ = true;
   QString assignedTrigger_;
   std::map<QString, QStringList> sessions_;  // session to the shortcuts it holds

@@ -4,6 +4,8 @@
 #include <QDBusConnection>
 #include <QDBusInterface>
 #include <QDBusReply>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QTest>
@@ -131,6 +133,7 @@ TEST_F(Portal, GivenBackItClosesItsSessionUnlessTakenStraightBack) {
 struct AnswerCase {
   const char* name;
   uint answer;           // the response code of the binding
+  bool bindsAnyway;      // the desktop binds, and says so in the answer, whatever the code
   const char* assigned;  // the keys the desktop assigns ("" the asked ones, "-" none)
   State state;
   const char* trigger;
@@ -147,6 +150,7 @@ class PortalAnswers : public Portal, public ::testing::WithParamInterface<Answer
 TEST_P(PortalAnswers, AreTakenFromWhatThePortalReports) {
   const AnswerCase& c = GetParam();
   control("SetAnswer", QVariant::fromValue(c.answer));
+  control("SetBindsAnyway", c.bindsAnyway);
   control("SetTrigger", QString::fromUtf8(c.assigned));
   qt::PortalHotKeys hotKeys(QDBusConnection::sessionBus());
   int changes = 0;
@@ -167,13 +171,19 @@ TEST_P(PortalAnswers, AreTakenFromWhatThePortalReports) {
 
 INSTANTIATE_TEST_SUITE_P(
     Portal, PortalAnswers,
-    ::testing::Values(AnswerCase{"AskedKeys", 0, "", State::Working, "Alt+F5",
-                                 "「Alt+F5」として登録", true},
-                      AnswerCase{"OtherKeys", 0, "Ctrl+F9", State::OtherTrigger, "Ctrl+F9",
-                                 "選んだキーではなく「Ctrl+F9」", true},
-                      AnswerCase{"NoKeys", 0, "-", State::NoTrigger, "", "hayamiru --toggle", true},
-                      AnswerCase{"Declined", 1, "", State::Refused, "", "hayamiru --toggle", false},
-                      AnswerCase{"Failed", 2, "", State::Refused, "", "hayamiru --toggle", false}),
+    ::testing::Values(
+        AnswerCase{"AskedKeys", 0, false, "", State::Working, "Alt+F5", "「Alt+F5」として登録",
+                   true},
+        // GNOME 48 binds what the user added and may answer 2 all the same.
+        AnswerCase{"BoundDespiteTheCode", 2, true, "", State::Working, "Alt+F5",
+                   "「Alt+F5」として登録", true},
+        AnswerCase{"OtherKeys", 0, false, "Ctrl+F9", State::OtherTrigger, "Ctrl+F9",
+                   "選んだキーではなく「Ctrl+F9」", true},
+        AnswerCase{"NoKeys", 0, false, "-", State::NoTrigger, "", "hayamiru --toggle", true},
+        AnswerCase{"Declined", 1, false, "", State::Declined, "",
+                   "確認画面でショートカットの追加が取り消された", false},
+        AnswerCase{"Failed", 2, false, "", State::Refused, "",
+                   "受け付けませんでした(理由: the desktop answered 2 without binding it)", false}),
     [](const auto& answer) { return std::string(answer.param.name); });
 
 TEST_F(Portal, KeysChangedInTheDesktopsSettingsAreFollowed) {
@@ -310,6 +320,7 @@ TEST_F(Portal, ProgramChoosesThePortalOnlyWhereItOffersGlobalShortcuts) {
 // The whole program on a platform other than X11 with the portal on the session bus.
 TEST_F(Portal, ProgramTakesItsHotKeyThroughThePortal) {
   const PrivateConfigHome config;
+  const PrivateDataHome data;
   QGuiApplication::setDesktopFileName(QStringLiteral("io.github.hayamiru.Hayamiru"));
   static int argc = 1;
   static char name[] = "hayamiru";
@@ -330,8 +341,38 @@ TEST_F(Portal, ProgramTakesItsHotKeyThroughThePortal) {
   const QStringList calls = log();
   ASSERT_FALSE(calls.isEmpty());
   EXPECT_EQ(calls.first(), QStringLiteral("Register io.github.hayamiru.Hayamiru"));
+  // The portal takes the id only before the program's other calls: they wait for its answer.
+  EXPECT_FALSE(calls.contains(QStringLiteral("Register too late")))
+      << calls.join(u'\n').toStdString();
   EXPECT_TRUE(waitForLog(QStringLiteral("Close ")));  // given back at the end
   EXPECT_TRUE(errors.shown.empty());
+}
+
+// A desktop that cannot name the program refuses its shortcut and tells only its own log why;
+// the program hears why from the registration and tells the user.
+TEST_F(Portal, ARefusedRegistrationIsTheReasonGivenForARefusedShortcut) {
+  // An entry the program did not write: the portal's answer stands at once.
+  const PrivateDataHome data;
+  ASSERT_TRUE(QDir(data.path()).mkpath(QStringLiteral("applications")));
+  QFile entry(data.path() + QStringLiteral("/applications/io.github.hayamiru.Hayamiru.desktop"));
+  ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+  entry.write("[Desktop Entry]\nType=Application\nName=Hayamiru\nExec=hayamiru\n");
+  entry.close();
+  control("RefuseRegistration",
+          QStringLiteral("App info not found for 'io.github.hayamiru.Hayamiru'"));
+  control("SetAnswer", QVariant::fromValue(2u));
+  QGuiApplication::setDesktopFileName(QStringLiteral("io.github.hayamiru.Hayamiru"));
+  qt::PortalHotKeys hotKeys(QDBusConnection::sessionBus());
+  QGuiApplication::setDesktopFileName(QString());
+  const auto grab = hotKeys.grab(kModAlt, kF5, [] {});
+  ASSERT_TRUE(waitForStatus(hotKeys, State::Refused));
+  EXPECT_EQ(hotKeys.status().reason,
+            QStringLiteral("Could not register app ID: App info not found for "
+                           "'io.github.hayamiru.Hayamiru'"));
+  const std::string text =
+      qt::hotKeyInstructionTextFor(qt::HotKeyMechanism::Portal, hotKeys.status());
+  EXPECT_NE(text.find("(理由: Could not register app ID: App info not found"), std::string::npos)
+      << text;
 }
 
 }  // namespace

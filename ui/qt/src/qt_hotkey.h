@@ -23,13 +23,15 @@ struct HotKeyStatus {
     Working,       // the desktop fires the chosen combination
     OtherTrigger,  // the desktop fires the shortcut, but on `trigger`, not the chosen keys
     NoTrigger,     // the desktop took the shortcut without any keys to fire it
-    Refused,       // the desktop (or its user) refused the shortcut
+    Refused,       // the desktop refused the shortcut; `reason` says why where it said
+    Declined,      // the user turned the shortcut down where the desktop asked to confirm it
     Unavailable,   // the desktop's shortcut service went away
     Taken,         // another action of the desktop holds the combination; it stays there
   };
   State state = State::Unknown;
   QString trigger;      // the keys the desktop fires it on, as it describes them
   QString holder = {};  // with Taken: the action that holds them, by the desktop's name for it
+  QString reason = {};  // with Refused and Unavailable: the desktop's words for why, if any
 
   bool operator==(const HotKeyStatus&) const = default;
 };

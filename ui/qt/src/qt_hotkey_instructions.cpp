@@ -40,6 +40,15 @@ std::string stackingLine(bool keptAboveByDesktopOnly) {
   return std::string(keptAboveByDesktopOnly ? kStayOnTop : kTakesEffectOnClose);
 }
 
+constexpr std::string_view kRetriedAtNextStart =
+    "ここで選んだキーは保存され、次に起動したときにもう一度登録を試みます。";
+
+// The desktop's own words for why, where it gave any: they are what a search or a bug report
+// needs.
+std::string because(const HotKeyStatus& status) {
+  return status.reason.isEmpty() ? std::string() : "(理由: " + status.reason.toStdString() + ")";
+}
+
 constexpr std::string_view kGnomeKeyboardSettings =
     "[設定]→[キーボード]→[ショートカットを表示およびカスタマイズ]";
 
@@ -84,17 +93,29 @@ Lines portalLines(const HotKeyStatus& status, bool keptAboveByDesktopOnly) {
       };
     case State::Refused:
       return {
-          "デスクトップがスタート/ストップのショートカットの登録を受け付けませんでした。",
+          "デスクトップがスタート/ストップのショートカットの登録を受け付けませんでした" +
+              because(status) + "。",
           std::string(kBindCommand),
-          "ここで選んだキーは保存され、次に起動したときにもう一度登録を試みます。",
+          std::string(kRetriedAtNextStart),
+          std::string(kThanks),
+      };
+    case State::Declined:
+      return {
+          "デスクトップの確認画面でショートカットの追加が取り消されたため、キーでスタート/"
+          "ストップを"
+          "操作できません。",
+          "キーで操作したい場合は、次に起動したときに表示される確認画面で追加を選んでください。" +
+              std::string(kBindCommand),
+          std::string(kRetriedAtNextStart),
           std::string(kThanks),
       };
     case State::Unavailable:
       return {
           "デスクトップのショートカットの仕組み(ポータル)が応答しなくなったため、キーでスタート/"
-          "ストップを操作できません。",
+          "ストップを操作できません" +
+              because(status) + "。",
           std::string(kBindCommand),
-          "ここで選んだキーは保存され、次に起動したときにもう一度登録を試みます。",
+          std::string(kRetriedAtNextStart),
           std::string(kThanks),
       };
     case State::Taken:  // the portal's desktop settles that between its shortcuts itself
@@ -140,11 +161,12 @@ Lines gnomeLines(const HotKeyStatus& status, bool keptAboveByDesktopOnly) {
           "GNOME のショートカット設定に書き込めなかったため、キーでスタート/ストップを操作できま"
           "せん。",
           std::string(kBindCommand),
-          "ここで選んだキーは保存され、次に起動したときにもう一度登録を試みます。",
+          std::string(kRetriedAtNextStart),
           std::string(kThanks),
       };
-    case State::OtherTrigger:
+    case State::OtherTrigger:  // a custom shortcut fires on the keys it was given, or not at all
     case State::NoTrigger:
+    case State::Declined:
     case State::Unknown:
       break;
   }

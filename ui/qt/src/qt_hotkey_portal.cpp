@@ -1,5 +1,6 @@
 #include "qt_hotkey_portal.h"
 
+#include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusMetaType>
@@ -15,6 +16,7 @@
 #include <optional>
 #include <utility>
 
+#include "qt_desktop_entry.h"
 #include "qt_hotkey_keys.h"
 #include "qt_hotkey_log.h"
 #include "qt_portal_shortcuts.h"
@@ -59,6 +61,99 @@ QString sessionToken(unsigned modifiers, unsigned virtualKey) {
 
 }  // namespace
 
+// Telling the portal who the program is (a program outside a sandbox has no other way), so
+// that the desktop can name it when it asks the user and can remember its shortcuts. The
+// portal takes the id only as the program's first call, and only where a desktop entry of
+// that id is installed: the sessions wait for the answer, and a refusal is kept to tell the
+// user why the desktop then refuses the shortcut.
+class PortalRegistration final : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit PortalRegistration(const QDBusConnection& bus) : bus_(bus) {
+    appId_ = QGuiApplication::desktopFileName();
+    if (appId_.isEmpty()) {
+      answered_ = true;
+      return;
+    }
+    const DesktopEntryCheck entry =
+        ensureDesktopEntry(appId_, QCoreApplication::applicationFilePath());
+    switch (entry.outcome) {
+      case DesktopEntryCheck::Outcome::Installed:
+      case DesktopEntryCheck::Outcome::Current:
+        qCDebug(hotKeyLog, "portal: desktop entry %s", qUtf8Printable(entry.path));
+        break;
+      case DesktopEntryCheck::Outcome::Written:
+        qCDebug(hotKeyLog, "portal: wrote the desktop entry %s", qUtf8Printable(entry.path));
+        // The portal learns of a new entry from its watch on the folder, which can take a
+        // few seconds where the folder itself is new.
+        retriesLeft_ = 5;
+        break;
+      case DesktopEntryCheck::Outcome::Failed:
+        qCDebug(hotKeyLog, "portal: no desktop entry, and none written to %s: %s",
+                qUtf8Printable(entry.path), qUtf8Printable(entry.error));
+        break;
+    }
+    ask();
+  }
+
+  bool answered() const { return answered_; }
+  // Why the portal did not take the program's id; empty where it did, or has no registry.
+  const QString& refusal() const { return refusal_; }
+
+ signals:
+  void answeredNow();
+
+ private:
+  void ask() {
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        kPortalService, kPortalPath, QStringLiteral("org.freedesktop.host.portal.Registry"),
+        QStringLiteral("Register"));
+    call << appId_ << QVariantMap();
+    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), this);
+    connect(
+        watcher, &QDBusPendingCallWatcher::finished, this,
+        [this](QDBusPendingCallWatcher* finished) {
+          finished->deleteLater();
+          const QDBusPendingReply<> reply = *finished;
+          if (!reply.isError()) {
+            qCDebug(hotKeyLog, "portal: registered as %s", qUtf8Printable(appId_));
+            finish({});
+            return;
+          }
+          const QDBusError error = reply.error();
+          if (error.type() == QDBusError::UnknownInterface ||
+              error.type() == QDBusError::UnknownMethod ||
+              error.type() == QDBusError::UnknownObject) {
+            // Portals before 1.19 name a program outside a sandbox themselves.
+            qCDebug(hotKeyLog, "portal: no application registry (%s)",
+                    qUtf8Printable(error.message()));
+            finish({});
+          } else if (retriesLeft_ > 0 && error.message().contains(QStringLiteral("not found"))) {
+            --retriesLeft_;
+            constexpr int kRetryMs = 800;
+            qCDebug(hotKeyLog, "portal: %s; asking again", qUtf8Printable(error.message()));
+            QTimer::singleShot(kRetryMs, this, [this] { ask(); });
+          } else {
+            qCDebug(hotKeyLog, "portal: registration refused: %s", qUtf8Printable(error.message()));
+            finish(error.message());
+          }
+        });
+  }
+
+  void finish(const QString& refusal) {
+    refusal_ = refusal;
+    answered_ = true;
+    emit answeredNow();
+  }
+
+  QDBusConnection bus_;
+  QString appId_;
+  QString refusal_;
+  int retriesLeft_ = 0;
+  bool answered_ = false;
+};
+
 // One portal session holding one shortcut.
 //
 // The shortcut goes to the portal twice over, because implementations differ on where they
@@ -71,9 +166,11 @@ class PortalSession final : public QObject {
   Q_OBJECT
 
  public:
-  PortalSession(const QDBusConnection& bus, core::MonotonicClock& clock, unsigned modifiers,
-                unsigned virtualKey, int requestSerial)
+  PortalSession(const QDBusConnection& bus, const PortalRegistration& registration,
+                core::MonotonicClock& clock, unsigned modifiers, unsigned virtualKey,
+                int requestSerial)
       : bus_(bus),
+        registration_(registration),
         clock_(clock),
         modifiers_(modifiers),
         virtualKey_(virtualKey),
@@ -81,7 +178,13 @@ class PortalSession final : public QObject {
         shortcutId_(shortcutId(modifiers, virtualKey)),
         trigger_(portalTrigger(modifiers, virtualKey)) {
     listen(true);
-    createSession();
+    if (registration.answered()) {
+      createSession();
+    } else {
+      connect(
+          &registration, &PortalRegistration::answeredNow, this, [this] { createSession(); },
+          Qt::SingleShotConnection);
+    }
   }
 
   ~PortalSession() override {
@@ -104,15 +207,17 @@ class PortalSession final : public QObject {
   // The portal has left the bus: nothing this session asked for will fire any more.
   void portalGone() {
     stopListening();
-    setStatus({HotKeyStatus::State::Unavailable, {}});
+    setStatus({HotKeyStatus::State::Unavailable,
+               {},
+               {},
+               QStringLiteral("the desktop portal left the session")});
   }
 
  private slots:
   void sessionCreated(uint response, const QVariantMap& results) {
     stopListening();
     if (response != 0) {
-      qCDebug(hotKeyLog, "portal: CreateSession answered %u", response);
-      setStatus({HotKeyStatus::State::Refused, {}});
+      refuse(QStringLiteral("the portal answered CreateSession with %1").arg(response));
       return;
     }
     const QVariant handle = results.value(QStringLiteral("session_handle"));
@@ -136,20 +241,34 @@ class PortalSession final : public QObject {
       judge(known);
       return;
     }
+    if (bindAsked_) {
+      // Asked once already: the desktop answered the binding without saying what it bound.
+      refuse(QStringLiteral("the desktop does not list the shortcut after binding it"));
+      return;
+    }
     qCDebug(hotKeyLog, "portal: ListShortcuts answered %u without %s; asking BindShortcuts",
             response, qUtf8Printable(shortcutId_));
     bindShortcut();
   }
 
+  // What counts is what the desktop says it bound: GNOME 48 binds a shortcut the user added
+  // and yet may answer with any code, while the shortcuts in the answer are right.
   void shortcutBound(uint response, const QVariantMap& results) {
     stopListening();
-    if (response != 0) {
-      qCDebug(hotKeyLog, "portal: BindShortcuts answered %u (%s)", response,
-              response == 1 ? "declined" : "failed");
-      setStatus({HotKeyStatus::State::Refused, {}});
-      return;
+    qCDebug(hotKeyLog, "portal: BindShortcuts answered %u", response);
+    if (const std::optional<PortalShortcut> bound = findShortcut(results)) {
+      judge(bound);
+    } else if (response == 1) {
+      qCDebug(hotKeyLog, "portal: %s not bound: declined by the user", qUtf8Printable(shortcutId_));
+      setStatus({HotKeyStatus::State::Declined, {}});
+    } else if (response == 0 && !results.contains(QStringLiteral("shortcuts"))) {
+      listShortcuts();  // bound, as far as the answer tells; the list shows what
+    } else if (!registration_.refusal().isEmpty()) {
+      // The desktop refuses programs it cannot name, and says so only in its own log.
+      refuse(registration_.refusal());
+    } else {
+      refuse(QStringLiteral("the desktop answered %1 without binding it").arg(response));
     }
-    judge(findShortcut(results));
   }
 
   void activated(const QDBusObjectPath& session, const QString& id, qulonglong,
@@ -212,6 +331,12 @@ class PortalSession final : public QObject {
     setStatus(status);
   }
 
+  void refuse(const QString& reason) {
+    qCDebug(hotKeyLog, "portal: %s not bound: %s", qUtf8Printable(shortcutId_),
+            qUtf8Printable(reason));
+    setStatus({HotKeyStatus::State::Refused, {}, {}, reason});
+  }
+
   void setStatus(const HotKeyStatus& status) {
     if (status == status_) {
       return;
@@ -254,6 +379,7 @@ class PortalSession final : public QObject {
   }
 
   void bindShortcut() {
+    bindAsked_ = true;
     QDBusMessage call = QDBusMessage::createMethodCall(
         kPortalService, kPortalPath, kShortcutsInterface, QStringLiteral("BindShortcuts"));
     const QString requestToken = nextRequestToken();
@@ -280,7 +406,7 @@ class PortalSession final : public QObject {
                 qCDebug(hotKeyLog, "portal: %s failed: %s", qUtf8Printable(member),
                         qUtf8Printable(reply.error().message()));
                 stopListening();
-                setStatus({HotKeyStatus::State::Unavailable, {}});
+                setStatus({HotKeyStatus::State::Unavailable, {}, {}, reply.error().message()});
               } else if (reply.value().path() != predicted) {
                 listenOn(reply.value().path(), answerSlot);  // an old portal names requests itself
               }
@@ -319,6 +445,7 @@ class PortalSession final : public QObject {
   }
 
   QDBusConnection bus_;
+  const PortalRegistration& registration_;
   core::MonotonicClock& clock_;
   unsigned modifiers_;
   unsigned virtualKey_;
@@ -330,6 +457,7 @@ class PortalSession final : public QObject {
   const char* answerSlot_ = nullptr;
   QString sessionPath_;
   HotKeyStatus status_;
+  bool bindAsked_ = false;
   bool held_ = false;
   std::int64_t lastActivated_ = 0;
   std::function<void()> pressed_;
@@ -354,17 +482,7 @@ PortalHotKeys::PortalHotKeys(const QDBusConnection& bus, core::MonotonicClock* c
   // of QDBusObjectPath, subscribing to Activated fails without a word.
   qRegisterMetaType<QDBusObjectPath>();
   registerPortalShortcutTypes();
-  // A program outside a sandbox tells the portal who it is, so the desktop can show its name
-  // and remember its shortcuts; portals older than this call answer with an error, which
-  // changes nothing.
-  const QString appId = QGuiApplication::desktopFileName();
-  if (!appId.isEmpty()) {
-    QDBusMessage registration = QDBusMessage::createMethodCall(
-        kPortalService, kPortalPath, QStringLiteral("org.freedesktop.host.portal.Registry"),
-        QStringLiteral("Register"));
-    registration << appId << QVariantMap();
-    bus_.send(registration);
-  }
+  registration_ = std::make_unique<PortalRegistration>(bus_);
   auto* watcher = new QDBusServiceWatcher(kPortalService, bus_,
                                           QDBusServiceWatcher::WatchForUnregistration, &context_);
   QObject::connect(watcher, &QDBusServiceWatcher::serviceUnregistered, &context_, [this] {
@@ -415,7 +533,7 @@ std::unique_ptr<HotKeyGrab> PortalHotKeys::grab(unsigned modifiers, unsigned vir
   } else {
     // Request tokens must not repeat within the connection; each session takes a block.
     constexpr int kRequestsPerSession = 1000;
-    session = std::make_unique<PortalSession>(bus_, clock_, modifiers, virtualKey,
+    session = std::make_unique<PortalSession>(bus_, *registration_, clock_, modifiers, virtualKey,
                                               kRequestsPerSession * nextSession_++);
     session->setStatusChanged([this, raw = session.get()] { sessionStatusChanged(raw); });
   }

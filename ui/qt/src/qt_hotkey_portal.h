@@ -11,6 +11,7 @@
 
 namespace hayamiru::qt {
 
+class PortalRegistration;
 class PortalSession;
 
 // Global hot keys through the desktop portal (org.freedesktop.portal.GlobalShortcuts), the
@@ -53,6 +54,7 @@ class PortalHotKeys final : public GlobalHotKeys {
   void notify();
 
   QDBusConnection bus_;
+  std::unique_ptr<PortalRegistration> registration_;
   posix::PosixMonotonicClock systemClock_;
   core::MonotonicClock& clock_;
   std::vector<std::unique_ptr<PortalSession>> parked_;
