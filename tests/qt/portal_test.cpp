@@ -182,8 +182,9 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"NoKeys", 0, false, "-", State::NoTrigger, "", "hayamiru --toggle", true},
         AnswerCase{"Declined", 1, false, "", State::Declined, "",
                    "確認画面でショートカットの追加が取り消された", false},
+        // GNOME 48 answers a cancelled confirmation as it answers a failure.
         AnswerCase{"Failed", 2, false, "", State::Refused, "",
-                   "受け付けませんでした(理由: the desktop answered 2 without binding it)", false}),
+                   "確認画面で追加が取り消されたか、デスクトップが受け付けなかった", false}),
     [](const auto& answer) { return std::string(answer.param.name); });
 
 TEST_F(Portal, KeysChangedInTheDesktopsSettingsAreFollowed) {

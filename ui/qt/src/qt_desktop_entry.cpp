@@ -66,7 +66,8 @@ DesktopEntryCheck ensureDesktopEntry(const QString& appId, const QString& progra
     return {DesktopEntryCheck::Outcome::Failed, {}, QStringLiteral("no user data folder")};
   }
   const QString own = QDir(userFolder).filePath(name);
-  for (const QString& folder : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation)) {
+  for (const QString& folder :
+       QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation)) {
     const QString path = QDir(folder).filePath(name);
     if (path != own && QFileInfo::exists(path)) {
       return {DesktopEntryCheck::Outcome::Installed, path, {}};

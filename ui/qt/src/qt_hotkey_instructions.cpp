@@ -40,6 +40,10 @@ std::string stackingLine(bool keptAboveByDesktopOnly) {
   return std::string(keptAboveByDesktopOnly ? kStayOnTop : kTakesEffectOnClose);
 }
 
+constexpr std::string_view kConfirmNextTime =
+    "キーで操作したい場合は、次に起動したときに表示されるデスクトップの確認画面で追加を選んでくだ"
+    "さい。または、";
+
 constexpr std::string_view kRetriedAtNextStart =
     "ここで選んだキーは保存され、次に起動したときにもう一度登録を試みます。";
 
@@ -92,6 +96,16 @@ Lines portalLines(const HotKeyStatus& status, bool keptAboveByDesktopOnly) {
           std::string(kThanks),
       };
     case State::Refused:
+      if (status.reason.isEmpty()) {
+        // Where the desktop does not say whether its user cancelled its confirmation.
+        return {
+            "デスクトップはスタート/ストップのショートカットを登録しませんでした。確認画面で追加が"
+            "取り消されたか、デスクトップが受け付けなかったため、今はキーで操作できません。",
+            std::string(kConfirmNextTime) + std::string(kBindCommand),
+            std::string(kRetriedAtNextStart),
+            std::string(kThanks),
+        };
+      }
       return {
           "デスクトップがスタート/ストップのショートカットの登録を受け付けませんでした" +
               because(status) + "。",
@@ -104,8 +118,7 @@ Lines portalLines(const HotKeyStatus& status, bool keptAboveByDesktopOnly) {
           "デスクトップの確認画面でショートカットの追加が取り消されたため、キーでスタート/"
           "ストップを"
           "操作できません。",
-          "キーで操作したい場合は、次に起動したときに表示される確認画面で追加を選んでください。" +
-              std::string(kBindCommand),
+          std::string(kConfirmNextTime) + std::string(kBindCommand),
           std::string(kRetriedAtNextStart),
           std::string(kThanks),
       };

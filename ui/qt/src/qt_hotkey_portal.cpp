@@ -267,7 +267,10 @@ class PortalSession final : public QObject {
       // The desktop refuses programs it cannot name, and says so only in its own log.
       refuse(registration_.refusal());
     } else {
-      refuse(QStringLiteral("the desktop answered %1 without binding it").arg(response));
+      // GNOME answers so both when its user cancels the confirmation and when it fails.
+      qCDebug(hotKeyLog, "portal: %s not bound: the desktop bound nothing",
+              qUtf8Printable(shortcutId_));
+      setStatus({HotKeyStatus::State::Refused, {}});
     }
   }
 
