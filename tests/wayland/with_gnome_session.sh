@@ -29,7 +29,16 @@ if [[ "${1:-}" != --inside ]]; then
   trap 'exit 130' INT TERM
   mkdir -m 0700 "$work/runtime"
   mkdir -p "$work/config" "$work/data/gnome-shell/extensions" "$work/cache"
-  cp -r "$here/gnome_test_extension" "$work/data/gnome-shell/extensions/hayamiru-test@hayamiru.github.io"
+  # GNOME 45 and newer load an extension as a module, older ones as a script.
+  extension="$work/data/gnome-shell/extensions/hayamiru-test@hayamiru.github.io"
+  mkdir "$extension"
+  cp "$here/gnome_test_extension/metadata.json" "$extension/"
+  shell_major=$(gnome-shell --version | grep -o '[0-9]*' | head -n1)
+  if ((shell_major >= 45)); then
+    cp "$here/gnome_test_extension/extension.js" "$extension/"
+  else
+    cp "$here/gnome_test_extension/legacy/extension.js" "$extension/"
+  fi
   # The program's desktop entry, where an installation puts it for the user, and the program
   # on the PATH as installed (GNOME passes over an entry whose command it cannot find).
   mkdir -p "$work/data/applications"

@@ -1,9 +1,11 @@
-// The test session's own extension: the tests read window places and stacking, and close
-// windows, through the shell's Eval interface, which only an unsafe session serves; and a
-// desktop that starts in the overview would cover every window.
-const Main = imports.ui.main;
+// The test session's own extension, as GNOME 45 and newer load extensions (a module whose
+// default export is the extension; legacy/ holds the same for GNOME 43 and 44): the tests read
+// window places and stacking, and close windows, through the shell's Eval interface, which only
+// an unsafe session serves; and a desktop that starts in the overview would cover every window.
+import * as Main from 'resource:///org/gnome/shell/ui/main.js';
+import {Extension} from 'resource:///org/gnome/shell/extensions/extension.js';
 
-class Extension {
+export default class TestSession extends Extension {
   enable() {
     global.context.unsafe_mode = true;
     if (Main.layoutManager._startingUp) {
@@ -19,8 +21,4 @@ class Extension {
       this._startup = null;
     }
   }
-}
-
-function init() {
-  return new Extension();
 }
