@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
-#include <QCoreApplication>
 #include <QImage>
 #include <QProcess>
 #include <QRect>
@@ -18,7 +17,7 @@
 #include <memory>
 
 #include "desktop_test_support.h"
-#include "gnome_shell.h"
+#include "gnome_session_test.h"
 
 namespace hayamiru::desktop_tests {
 namespace {
@@ -44,13 +43,6 @@ bool toggleCommandsRunning() {
   return false;
 }
 
-// GNOME's settings as the `gsettings` tool reads them, from outside the program.
-QString gsettings(const QStringList& arguments) {
-  QProcess tool;
-  tool.start(QStringLiteral("gsettings"), arguments);
-  EXPECT_TRUE(tool.waitForFinished(10000));
-  return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
-}
 QString ownShortcut(const QString& key) {
   return gsettings(
       {QStringLiteral("get"),
@@ -64,22 +56,8 @@ QString customShortcutList() {
                     QStringLiteral("custom-keybindings")});
 }
 
-class GnomeDesktop : public ::testing::Test {
+class GnomeDesktop : public GnomeSession {
  protected:
-  void SetUp() override {
-    ASSERT_FALSE(qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) << "run in with_gnome_session.sh";
-    env_ = QProcessEnvironment::systemEnvironment();
-    // The program chooses its platform by itself in a Wayland session; nothing here chooses
-    // it for the program.
-    env_.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    env_.insert(QStringLiteral("HAYAMIRU_HOTKEY_LOG"), QStringLiteral("1"));
-    env_.insert(QStringLiteral("LSAN_OPTIONS"),
-                QStringLiteral("suppressions=" HAYAMIRU_LSAN_SUPPRESSIONS));
-    // The program's settings in the session's config folder, whose dconf database holds
-    // GNOME's settings: a program with a config folder of its own would read another.
-    settings_.remove();
-    ASSERT_TRUE(keyboard_.error().isEmpty()) << keyboard_.error().toStdString();
-  }
   void TearDown() override {
     // The commands a held key started are done before the next test types.
     waitUntilShortcutCommandsAreDone();
@@ -122,16 +100,6 @@ class GnomeDesktop : public ::testing::Test {
     EXPECT_TRUE(QTest::qWaitFor([&] { return !toggleCommandsRunning(); }, 60000));
   }
 
-  void startHayamiru(const QProcessEnvironment& env) {
-    hayamiru_ = std::make_unique<Program>(QStringLiteral(HAYAMIRU_PROGRAM), QStringList(), env);
-    ASSERT_TRUE(shell_.waitForWindow(kMainCaption))
-        << hayamiru_->output().toStdString() << shell_.stacking().join(u'|').toStdString();
-    // An XWayland window takes input once GNOME has given it the focus, as it does to a new
-    // window; a click before that reaches the desktop behind it.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shell_.window(kMainCaption).focused; }, 5000));
-    main_ = shell_.window(kMainCaption).frame;
-    display_ = shell_.window(kMainCaption).client;
-  }
   // Starts the program and waits until its key is GNOME's custom shortcut on `trigger`.
   void startHayamiruBoundTo(const QString& trigger) {
     ASSERT_NO_FATAL_FAILURE(startHayamiru(env_));
@@ -139,21 +107,6 @@ class GnomeDesktop : public ::testing::Test {
         QStringLiteral("bound to \"%1\"").arg(QRegularExpression::escape(trigger))))
         << hayamiru_->output().toStdString();
   }
-  // Starts the other program, a native Wayland client as most of GNOME's are, and waits
-  // until its window has the keyboard focus. Placed at `at`.
-  void focusOtherProgram(QPoint at = {600, 480}) {
-    QProcessEnvironment env = env_;
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
-    other_ = std::make_unique<Program>(QStringLiteral(HAYAMIRU_FOCUS_WINDOW), QStringList(), env);
-    ASSERT_TRUE(shell_.waitForWindow(kOtherCaption)) << other_->output().toStdString();
-    ASSERT_TRUE(shell_.moveTo(kOtherCaption, at));
-    // GNOME gives a window that comes without a start-up token no focus of its own; the
-    // user's click would.
-    shell_.activate(kOtherCaption);
-    ASSERT_TRUE(other_->waitFor(QStringLiteral("(?m)^focus$"))) << other_->output().toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shell_.window(kOtherCaption).focused; }, 5000));
-  }
-
   // The highlighted row of an open list whose box is at `box`, as the screen shows it: a band
   // of the highlight's blue straight below the box.
   QRect highlightedRowBelow(QPoint box) {
@@ -177,16 +130,6 @@ class GnomeDesktop : public ::testing::Test {
     return QRect(box.x(), box.y() + top, 1, bottom - top + 1);
   }
 
-  // Types `chord` until the other program receives it as `pattern`; false if it never does.
-  bool otherProgramGets(std::initializer_list<unsigned> chord, const QString& pattern) {
-    return QTest::qWaitFor(
-        [&] {
-          keyboard_.chord(chord);
-          return other_->waitFor(pattern, 500);
-        },
-        10000);
-  }
-
   // The program's own area only: GNOME's title bar above it changes with the focus, and newer
   // GNOME lets it fade from one look to the other.
   QImage stopwatch() { return shell_.capture(display_); }
@@ -197,15 +140,6 @@ class GnomeDesktop : public ::testing::Test {
     return stopwatch() != before;
   }
   int activations() { return hayamiru_->count(QStringLiteral("gnome: activated \\(")); }
-
-  SettingsFile settings_{qEnvironmentVariable("XDG_CONFIG_HOME")};
-  QProcessEnvironment env_;
-  Shell shell_;
-  Keyboard keyboard_;
-  std::unique_ptr<Program> hayamiru_;
-  std::unique_ptr<Program> other_;
-  QRect main_;
-  QRect display_;
 };
 
 TEST_F(GnomeDesktop, ChordStartsStopsAndContinuesWhileAnotherProgramHasTheFocus) {
@@ -415,9 +349,3 @@ TEST_F(GnomeDesktop, NativelyOnWaylandTheStoredPlaceIsKept) {
 
 }  // namespace
 }  // namespace hayamiru::desktop_tests
-
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  const QCoreApplication application(argc, argv);
-  return RUN_ALL_TESTS();
-}

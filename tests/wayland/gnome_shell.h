@@ -74,10 +74,11 @@ class Shell {
     return value.array().at(0).isString() ? value.array().at(0).toString() : values[1].toString();
   }
 
+  // The window whose title contains `part`, or whose class (a Wayland program's id) is `part`.
   QString findWindow(const QString& part) {
     return QStringLiteral(
                "global.get_window_actors().map(a => a.meta_window).find(w => "
-               "String(w.get_title()).includes(%1))")
+               "String(w.get_title()).includes(%1) || w.get_wm_class() === %1)")
         .arg(jsString(part));
   }
 
@@ -146,24 +147,29 @@ class Shell {
   }
 
  private:
-  // Moves the pointer to `at` in the window whose title contains `part`.
+  // Moves the pointer to `at` in the window `part` finds (see findWindow), any where empty.
+  // A window the shell still shows growing into place gets the press at another point of its
+  // own than the screen's: the pointer waits until it has settled.
   void pointAt(const QString& part, QPoint at) {
+    QString seen;
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
           pointer(QStringLiteral("p.notify_absolute_motion(GLib.get_monotonic_time(), %1, %2)")
                       .arg(at.x())
                       .arg(at.y()));
-          return eval(QStringLiteral(
-                          "(() => { const [x, y] = global.get_pointer(); let a = "
-                          "global.stage.get_actor_at_pos(imports.gi.Clutter.PickMode.REACTIVE, "
-                          "x, y); while (a && !a.meta_window) a = a.get_parent(); return [x, y, "
-                          "a ? String(a.meta_window.get_title()).includes(%1) : false].join(','); "
-                          "})()")
-                          .arg(jsString(part))) ==
-                 QStringLiteral("%1,%2,true").arg(at.x()).arg(at.y());
+          seen = eval(
+              QStringLiteral("(() => { const [x, y] = global.get_pointer(); let a = "
+                             "global.stage.get_actor_at_pos(imports.gi.Clutter.PickMode.REACTIVE, "
+                             "x, y); while (a && !a.meta_window) a = a.get_parent(); return [x, y, "
+                             "a ? a.meta_window === %1 && a.scale_x === 1 && a.scale_y === 1 && "
+                             "!['scale-x', 'scale-y', 'opacity'].some(t => a.get_transition(t)) "
+                             ": false].join(','); })()")
+                  .arg(part.isEmpty() ? QStringLiteral("a.meta_window") : findWindow(part)));
+          return seen == QStringLiteral("%1,%2,true").arg(at.x()).arg(at.y());
         },
         5000))
-        << "the pointer is not over " << part.toStdString();
+        << "the pointer is not over " << part.toStdString() << " at " << at.x() << "," << at.y()
+        << ": " << seen.toStdString();
     // An X11 window gets the press from XWayland, which places it by where it last saw the
     // pointer: it must have seen it arrive.
     if (eval(QStringLiteral("(() => { const [x, y] = global.get_pointer(); let a = "
@@ -204,15 +210,13 @@ class Shell {
   }
 
  private:
-  // Runs `statement` with `p` the virtual pointer, made at the first use. Newer Mutter
-  // reaches Clutter's backend through the stage's context only.
+  // Runs `statement` with `p` the compositor's virtual pointer, which the session's extension
+  // made at the start: a Wayland program learns of a pointer made later only after a while, and
+  // takes no click of it until then.
   void pointer(const QString& statement) {
     eval(QStringLiteral("(() => { const Clutter = imports.gi.Clutter; const GLib = "
-                        "imports.gi.GLib; if (!global.hayamiruPointer) global.hayamiruPointer = "
-                        "(global.stage.context ? global.stage.context.get_backend() : "
-                        "Clutter.get_default_backend()).get_default_seat().create_virtual_device("
-                        "Clutter.InputDeviceType.POINTER_DEVICE); const p = "
-                        "global.hayamiruPointer; %1; return 'done'; })()")
+                        "imports.gi.GLib; const p = global.hayamiruPointer; %1; return 'done'; "
+                        "})()")
              .arg(statement));
   }
 
