@@ -2,7 +2,11 @@
 # Runs a command inside a headless GNOME session made for it and torn down afterwards: a
 # private system bus and session bus, GNOME Shell as a headless Wayland compositor with one
 # virtual monitor (XWayland comes with it), and GNOME's settings daemon for media keys, which
-# runs the custom shortcuts:  with_gnome_session.sh COMMAND [ARGUMENT...]
+# runs the custom shortcuts:  with_gnome_session.sh [--portal] COMMAND [ARGUMENT...]
+# Without --portal the desktop portal has no back end, as GNOME 47 and older offer no global
+# shortcuts through it; with it, the portal is GNOME's own (xdg-desktop-portal-gnome, whose
+# global shortcuts gnome-control-center's provider confirms with the user), started by the
+# session bus when first asked for, as in a user's session.
 # HAYAMIRU_PROGRAM_DIR, where given, is the folder of the program under test: it goes on the
 # PATH, as an installed program's folder is.
 # The command sees WAYLAND_DISPLAY, DISPLAY, XDG_RUNTIME_DIR, DBUS_SESSION_BUS_ADDRESS,
@@ -16,6 +20,11 @@ session_name=with_gnome_session wait_tries=600
 source "$here/session_helpers.sh"
 
 if [[ "${1:-}" != --inside ]]; then
+  with_portal=
+  if [[ "${1:-}" == --portal ]]; then
+    with_portal=1
+    shift
+  fi
   work=$(mktemp -d "${TMPDIR:-/tmp}/hayamiru-gnome.XXXXXX")
   system_bus_pid=
   cleanup() {
@@ -29,7 +38,16 @@ if [[ "${1:-}" != --inside ]]; then
   trap 'exit 130' INT TERM
   mkdir -m 0700 "$work/runtime"
   mkdir -p "$work/config" "$work/data/gnome-shell/extensions" "$work/cache"
-  cp -r "$here/gnome_test_extension" "$work/data/gnome-shell/extensions/hayamiru-test@hayamiru.github.io"
+  # GNOME 45 and newer load an extension as a module, older ones as a script.
+  extension="$work/data/gnome-shell/extensions/hayamiru-test@hayamiru.github.io"
+  mkdir "$extension"
+  cp "$here/gnome_test_extension/metadata.json" "$extension/"
+  shell_major=$(gnome-shell --version | grep -o '[0-9]*' | head -n1)
+  if ((shell_major >= 45)); then
+    cp "$here/gnome_test_extension/extension.js" "$extension/"
+  else
+    cp "$here/gnome_test_extension/legacy/extension.js" "$extension/"
+  fi
   # The program's desktop entry, where an installation puts it for the user, and the program
   # on the PATH as installed (GNOME passes over an entry whose command it cannot find).
   mkdir -p "$work/data/applications"
@@ -55,10 +73,17 @@ if [[ "${1:-}" != --inside ]]; then
   export XDG_CURRENT_DESKTOP=GNOME XDG_SESSION_TYPE=wayland XDG_SESSION_DESKTOP=gnome
   export WAYLAND_DISPLAY=hayamiru-gnome GSETTINGS_BACKEND=dconf
   # The desktop portal as GNOME 43 has it, without global shortcuts: no back end of another
-  # desktop that happens to be installed (KDE's would offer them) is used.
-  mkdir "$work/portals"
-  export XDG_DESKTOP_PORTAL_DIR="$work/portals"
+  # desktop that happens to be installed (KDE's would offer them) is used. With --portal, the
+  # portal picks GNOME's back end by XDG_CURRENT_DESKTOP, as in a user's session.
+  if [[ -z $with_portal ]]; then
+    mkdir "$work/portals"
+    export XDG_DESKTOP_PORTAL_DIR="$work/portals"
+  fi
   export HAYAMIRU_SESSION_DIR="$work"
+  # The desktop's own texts (GNOME's dialogs, which the tests read) in one language, whatever
+  # the machine's is.
+  export LC_ALL=C.UTF-8
+  unset LANGUAGE
   # The test profile's fonts only, whatever else the machine has.
   export FONTCONFIG_FILE
   FONTCONFIG_FILE="$here/../../scripts/fonts.conf"
