@@ -209,6 +209,9 @@ fi
 cp /etc/resolv.conf "$fresh/etc/resolv.conf" 2>/dev/null || true
 # sudo looks the machine's own name up.
 printf '127.0.0.1 localhost\n127.0.1.1 %s\n' "$(uname -n)" >"$fresh/etc/hosts"
+# The X servers' socket folder, root's and open to all, as a booted system has it (GNOME's
+# XWayland refuses one of another user's).
+install -d -m 1777 "$fresh/tmp/.X11-unix"
 mount_system
 
 if [[ -n $profile && -z $restored ]]; then

@@ -3,13 +3,14 @@
 # the native suite (core, the program on the in-memory toolkit, the Linux front end; under
 # AddressSanitizer and UndefinedBehaviorSanitizer), short fuzzing runs, the Windows program's
 # suite under Wine in a virtual X display that it starts and stops itself, and builds both
-# release files twice to see that they come out byte for byte the same, and last builds the
-# Linux program with Debian 13's compiler and Qt and runs its desktop suites on GNOME 48 and
-# Plasma 6, in a Debian 13 root (made with debootstrap the first time, then kept in build/roots). Each stage runs even
-# when an earlier one failed; the end says which failed and with what first error (each
-# stage's whole output is in build/test-reports/STAGE.log), which Windows tests needed a
-# second run, and which tests were skipped and why. Fonts, look, locale and the user's folders
-# are the test command's own (scripts/test-environment.sh), not the machine's.
+# release files twice to see that they come out byte for byte the same; last, in a Debian 13
+# root (made with debootstrap the first time, then kept in build/roots), it builds the Linux
+# program with that release's compiler and Qt and runs its desktop suites on GNOME 48 and
+# Plasma 6. Each stage runs even when an earlier one failed; the end says which failed and
+# with what first error (each stage's whole output is in build/test-reports/STAGE.log), which
+# Windows tests needed a second run, and which tests were skipped and why. Fonts, look, locale
+# and the user's folders are the test command's own (scripts/test-environment.sh), not the
+# machine's.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
