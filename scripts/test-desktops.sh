@@ -37,6 +37,8 @@ targets=$(ctest --test-dir "$build" -N -V -L wayland |
 cmake --build "$build" -j"$jobs" --target $targets
 took "building"
 
+# Only this run's screenshots: the build folder may be an earlier run's.
+find "$build" -type d -name screenshots -prune -exec rm -rf {} +
 status=0
 ctest --test-dir "$build" -L wayland --no-tests=error -j"$jobs" --output-on-failure \
   --output-junit "$reports/$name.xml" || status=$?

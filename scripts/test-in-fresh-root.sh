@@ -21,7 +21,9 @@
 #     --saved DIR        keeps the root so prepared in DIR (a compressed tar named by the
 #                        suite and a digest of the package list) and starts from it the next
 #                        time, without downloading anything, while the package list is the
-#                        same; a changed list prepares the root again
+#                        same; a changed list prepares the root again. The command's ~/build
+#                        is kept there too (SUITE-PROFILE-build), until the root is prepared
+#                        again, so that a build in it need only catch up with the changes
 #     --tree             the working tree as it is, changes not committed included, at
 #                        ~/hayamiru, read-only, instead of a clone of HEAD
 #     --out DIR          what the command leaves in ~/out is copied into DIR afterwards
@@ -142,6 +144,7 @@ cleanup() {
     log "kept $fresh"
   fi
   [[ -z ${partial:-} ]] || rm -f "$partial"
+  [[ -z ${kept:-} || ! -d ${kept:-} ]] || chown -R "$(owner_of "$saved")" "$kept"
   exit "$status"
 }
 trap cleanup EXIT
@@ -218,7 +221,11 @@ if [[ -n $profile && -z $restored ]]; then
   # The root is thrown away if the machine stops halfway: dpkg need not wait for the disk.
   echo force-unsafe-io >"$fresh/etc/dpkg/dpkg.cfg.d/hayamiru-unsafe-io"
   log "installing the packages of '$profile'"
-  in_root bash -s "$profile" <"$here/scripts/install-deps.sh"
+  # Its thousands of lines only where it fails, as debootstrap's.
+  in_root bash -s "$profile" <"$here/scripts/install-deps.sh" >"$fresh.install.log" 2>&1 ||
+    { tail -n 20 "$fresh.install.log" >&2; log "installing the packages failed"; exit 1; }
+  grep -m1 '^Installing for' "$fresh.install.log" >&2 || true
+  rm -f "$fresh.install.log"
   in_root apt-get clean
   took "installing the packages"
   if [[ -n $prepared ]]; then
@@ -232,9 +239,10 @@ if [[ -n $profile && -z $restored ]]; then
     mv "$partial" "$prepared"
     partial=
     chown "$(owner_of "$saved")" "$prepared"
-    # Those of an older package list will not be used again.
+    # Those of an older package list will not be used again, nor what was built in them.
     find "$saved" -maxdepth 1 -name "$suite-$profile-*.tar.zst" ! -name "${prepared##*/}" \
       -delete
+    rm -rf "${saved:?}/$suite-$profile-build"
     took "saving"
     mount_system
   fi
@@ -258,6 +266,14 @@ else
   in_root chown -R "$user:$user" "/home/$user/hayamiru"
 fi
 [[ -z $out ]] || in_root runuser -u "$user" -- mkdir "/home/$user/out"
+if [[ -n $prepared ]]; then
+  # The user's while the command runs, the owner's of the folder again when it ends.
+  kept="$saved/$suite-$profile-build"
+  make_folder_of_owner "$kept"
+  chown -R "$(in_root id -u "$user"):$(in_root id -g "$user")" "$kept"
+  mkdir "$home/build"
+  mount_into --bind "$kept" "$home/build"
+fi
 
 log "running ${command[*]} as $user"
 set +e
