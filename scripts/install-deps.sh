@@ -11,12 +11,15 @@
 #   windows   build the Windows program and run it under Wine (scripts/run.sh --windows)
 #   release   build both release files (scripts/package-windows.sh, scripts/package-linux.sh)
 #   test      everything the test command (scripts/test.sh) builds and runs
+#   desktops  build the Linux program and its tests and run its desktop suites (ctest label
+#             wayland), GNOME's portal back end and settings included: what the test
+#             command's Debian 13 stage installs in its root (scripts/test-in-fresh-root.sh)
 #
 # The package names are Debian's: Debian 12 (bookworm) and Debian 13 (trixie) are the releases
 # these profiles are made for; elsewhere the script says so and tries them all the same.
 set -euo pipefail
 
-usage="usage: $0 [PROFILE] | --list PROFILE   (profiles: linux windows release test)"
+usage="usage: $0 [PROFILE] | --list PROFILE   (profiles: linux windows release test desktops)"
 known_releases="Debian 12 (bookworm), Debian 13 (trixie)"
 
 # The libFuzzer run-time that goes with the clang the release has (libclang-rt-N-dev for
@@ -39,6 +42,26 @@ clang_runtime_package() {
     esac
   fi
   echo "libclang-rt-$major-dev"
+}
+
+# The desktops the end-to-end suites (ctest label wayland) run the program on, and what they
+# drive and look at it with.
+desktop_sessions() {
+  # input and screenshots on X displays
+  echo xdotool x11-utils imagemagick
+  # the desktop integration and the portal hot key; the accessibility bus, over which the
+  # tests read the program as a screen reader does
+  echo dbus appstream desktop-file-utils at-spi2-core
+  # a real Wayland desktop (KWin with the desktop portal) and a client of its
+  # fake-input protocol
+  echo kwin-wayland xdg-desktop-portal xdg-desktop-portal-kde qt6-wayland \
+    plasma-wayland-protocols libwayland-dev pkg-config
+  # a real GNOME desktop: GNOME Shell headless with XWayland, the settings daemon that runs
+  # custom shortcuts, and the settings store both read
+  echo gnome-shell gnome-settings-daemon xwayland dconf-service dconf-gsettings-backend \
+    libglib2.0-bin
+  # the faces that scripts/fonts.conf gives the tests, besides IPAexGothic
+  echo fonts-dejavu-core fonts-ipaexfont-gothic
 }
 
 profile_packages() {
@@ -68,24 +91,21 @@ profile_packages() {
       profile_packages release
       # native unit tests, fuzzing (libFuzzer comes with clang) and the format check
       echo googletest libgtest-dev libgmock-dev clang "$(clang_runtime_package)" clang-format
-      # virtual X displays, a window manager, input and screenshots; XTest for the
-      # benchmark's own clicks
-      echo xvfb xauth openbox xdotool x11-utils imagemagick libxtst-dev
-      # the desktop integration and the portal hot key; the accessibility bus, over which the
-      # tests read the program as a screen reader does
-      echo dbus appstream desktop-file-utils at-spi2-core
-      # a real Wayland desktop (KWin with the desktop portal) and a client of its
-      # fake-input protocol
-      echo kwin-wayland xdg-desktop-portal xdg-desktop-portal-kde qt6-wayland \
-        plasma-wayland-protocols libwayland-dev pkg-config
-      # a real GNOME desktop: GNOME Shell headless with XWayland, the settings daemon that runs
-      # custom shortcuts, and the settings store both read
-      echo gnome-shell gnome-settings-daemon xwayland dconf-service dconf-gsettings-backend \
-        libglib2.0-bin
+      # virtual X displays, a window manager; XTest for the benchmark's own clicks
+      echo xvfb xauth openbox libxtst-dev
+      desktop_sessions
       # the Debian package's checks
       echo lintian
-      # the faces that scripts/fonts.conf gives the tests, besides IPAexGothic
-      echo fonts-dejavu-core
+      # the Debian root of the desktop suites on Debian 13, and its saved copy
+      echo debootstrap zstd
+      ;;
+    desktops)
+      profile_packages linux
+      echo googletest libgtest-dev libgmock-dev
+      desktop_sessions
+      # GNOME's own portal back end, whose global shortcuts (GNOME 48 and later) the user
+      # grants in a dialog of GNOME's settings program; a compiler cache, kept between runs
+      echo xdg-desktop-portal-gnome gnome-control-center ccache
       ;;
     *)
       echo "unknown profile: $1" >&2

@@ -3,11 +3,14 @@
 # the native suite (core, the program on the in-memory toolkit, the Linux front end; under
 # AddressSanitizer and UndefinedBehaviorSanitizer), short fuzzing runs, the Windows program's
 # suite under Wine in a virtual X display that it starts and stops itself, and builds both
-# release files twice to see that they come out byte for byte the same. Each stage runs even
-# when an earlier one failed; the end says which failed and with what first error (each
-# stage's whole output is in build/test-reports/STAGE.log), which Windows tests needed a
-# second run, and which tests were skipped and why. Fonts, look, locale and the user's folders
-# are the test command's own (scripts/test-environment.sh), not the machine's.
+# release files twice to see that they come out byte for byte the same; last, in a Debian 13
+# root (made with debootstrap the first time, then kept in build/roots), it builds the Linux
+# program with that release's compiler and Qt and runs its desktop suites on GNOME 48 and
+# Plasma 6. Each stage runs even when an earlier one failed; the end says which failed and
+# with what first error (each stage's whole output is in build/test-reports/STAGE.log), which
+# Windows tests needed a second run, and which tests were skipped and why. Fonts, look, locale
+# and the user's folders are the test command's own (scripts/test-environment.sh), not the
+# machine's.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -69,11 +72,21 @@ release_files() {
   lintian --info "$deb"
 }
 
+# The desktop suites again on the current Debian release, with its compiler, Qt and desktops,
+# in a Debian 13 root of their own made with debootstrap; the root, with its packages, is made
+# once and kept in build/roots (scripts/test-in-fresh-root.sh). The working tree is built as
+# it is, changes not committed included.
+debian13() {
+  bash scripts/test-in-fresh-root.sh --suite trixie --profile desktops --saved build/roots \
+    --tree --out "$reports" -- bash -c 'bash scripts/test-desktops.sh debian13 ~/build ~/out'
+}
+
 stage format "format" bash scripts/check-format.sh
 stage native "native build and tests" native
 stage fuzz "fuzz targets, briefly from their starting corpora" fuzz
 stage windows "Windows build and tests under Wine" windows
 stage release "release files, built twice" release_files
+stage debian13 "Debian 13: GCC 14, Qt 6.8, GNOME 48 and Plasma 6" debian13
 
 /usr/bin/python3 scripts/test-summary.py "$reports" "${failed[@]}"
 if ((${#failed[@]} > 0)); then
