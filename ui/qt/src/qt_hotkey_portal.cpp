@@ -17,6 +17,7 @@
 
 #include "qt_hotkey_keys.h"
 #include "qt_hotkey_log.h"
+#include "qt_kde_global_accel.h"
 #include "qt_portal_shortcuts.h"
 
 namespace hayamiru::qt {
@@ -28,6 +29,7 @@ const QString kPortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString kShortcutsInterface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
 const QString kRequestInterface = QStringLiteral("org.freedesktop.portal.Request");
 const QString kSessionInterface = QStringLiteral("org.freedesktop.portal.Session");
+const QString kDescription = QStringLiteral("ストップウォッチのスタート/ストップ");
 
 // The portal names a request's object after the caller's unique bus name and a token of the
 // caller's choosing, so the caller can listen for the answer before it asks.
@@ -72,14 +74,15 @@ class PortalSession final : public QObject {
 
  public:
   PortalSession(const QDBusConnection& bus, core::MonotonicClock& clock, unsigned modifiers,
-                unsigned virtualKey, int requestSerial)
+                unsigned virtualKey, int requestSerial, const QString& appId)
       : bus_(bus),
         clock_(clock),
         modifiers_(modifiers),
         virtualKey_(virtualKey),
         requestSerial_(requestSerial),
         shortcutId_(shortcutId(modifiers, virtualKey)),
-        trigger_(portalTrigger(modifiers, virtualKey)) {
+        trigger_(portalTrigger(modifiers, virtualKey)),
+        appId_(appId) {
     listen(true);
     createSession();
   }
@@ -223,15 +226,26 @@ class PortalSession final : public QObject {
   }
 
   QList<PortalShortcut> wanted() const {
-    return {
-        {shortcutId_,
-         {{QStringLiteral("description"), QStringLiteral("ストップウォッチのスタート/ストップ")},
-          {QStringLiteral("preferred_trigger"), trigger_}}}};
+    return {{shortcutId_,
+             {{QStringLiteral("description"), kDescription},
+              {QStringLiteral("preferred_trigger"), trigger_}}}};
   }
 
   QString nextRequestToken() { return QStringLiteral("hayamiru_%1").arg(requestSerial_++); }
 
+  // KDE's back end takes a session's shortcuts from KDE's own registry, under the program's
+  // registered id or else after the session, and asks BindShortcuts only by opening System
+  // Settings over the user's work. Entered there first, the shortcut is one the portal knows.
+  void registerWithKde() {
+    registerKdeGlobalShortcut(
+        bus_, {appId_.isEmpty() ? QStringLiteral("token_") + sessionToken(modifiers_, virtualKey_)
+                                : appId_,
+               QGuiApplication::applicationDisplayName(), shortcutId_, kDescription,
+               qtKeys(modifiers_, virtualKey_)});
+  }
+
   void createSession() {
+    registerWithKde();
     QDBusMessage call = QDBusMessage::createMethodCall(
         kPortalService, kPortalPath, kShortcutsInterface, QStringLiteral("CreateSession"));
     const QString requestToken = nextRequestToken();
@@ -325,6 +339,7 @@ class PortalSession final : public QObject {
   int requestSerial_;
   QString shortcutId_;
   QString trigger_;
+  QString appId_;  // as the portal knows the program; empty when it took no id from it
   std::function<void()> statusChanged_;
   QString requestPath_;
   const char* answerSlot_ = nullptr;
@@ -363,7 +378,14 @@ PortalHotKeys::PortalHotKeys(const QDBusConnection& bus, core::MonotonicClock* c
         kPortalService, kPortalPath, QStringLiteral("org.freedesktop.host.portal.Registry"),
         QStringLiteral("Register"));
     registration << appId << QVariantMap();
-    bus_.send(registration);
+    // Awaited: the desktop files the program's shortcuts under the id only when it took it.
+    constexpr int kPatienceMs = 1000;
+    const QDBusMessage answer = bus_.call(registration, QDBus::Block, kPatienceMs);
+    if (answer.type() == QDBusMessage::ReplyMessage) {
+      appId_ = appId;
+    } else {
+      qCDebug(hotKeyLog, "portal: Register: %s", qUtf8Printable(answer.errorMessage()));
+    }
   }
   auto* watcher = new QDBusServiceWatcher(kPortalService, bus_,
                                           QDBusServiceWatcher::WatchForUnregistration, &context_);
@@ -416,7 +438,7 @@ std::unique_ptr<HotKeyGrab> PortalHotKeys::grab(unsigned modifiers, unsigned vir
     // Request tokens must not repeat within the connection; each session takes a block.
     constexpr int kRequestsPerSession = 1000;
     session = std::make_unique<PortalSession>(bus_, clock_, modifiers, virtualKey,
-                                              kRequestsPerSession * nextSession_++);
+                                              kRequestsPerSession * nextSession_++, appId_);
     session->setStatusChanged([this, raw = session.get()] { sessionStatusChanged(raw); });
   }
   session->setPressed(std::move(pressed));

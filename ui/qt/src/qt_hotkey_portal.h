@@ -53,6 +53,7 @@ class PortalHotKeys final : public GlobalHotKeys {
   void notify();
 
   QDBusConnection bus_;
+  QString appId_;  // the id the portal took for the program; empty where it took none
   posix::PosixMonotonicClock systemClock_;
   core::MonotonicClock& clock_;
   std::vector<std::unique_ptr<PortalSession>> parked_;
