@@ -78,11 +78,12 @@ chmod +x "$work/bin/xdg-open"
 export PATH="$work/bin:$PATH"
 
 # The back end first: started by the bus on the portal's behalf it could come up twice.
-# On Wayland as in a Plasma session: there it opens addresses through xdg-open, where Qt's
-# offscreen platform would drop them unseen.
+# On Wayland as in a Plasma session, or through XWayland where Qt 5 has no Wayland plug-in
+# (Plasma 5.27 without qtwayland5): either way it opens addresses through xdg-open, where
+# Qt's offscreen platform would drop them unseen.
 backend=$(find_program xdg-desktop-portal-kde /usr/lib/x86_64-linux-gnu/libexec/xdg-desktop-portal-kde \
   /usr/libexec/xdg-desktop-portal-kde /usr/lib/xdg-desktop-portal-kde)
-QT_QPA_PLATFORM=wayland start_service "$backend" >"$work/portal-kde.log" 2>&1
+QT_QPA_PLATFORM="wayland;xcb" start_service "$backend" >"$work/portal-kde.log" 2>&1
 wait_for "the KDE portal back end" bus_has org.freedesktop.impl.portal.desktop.kde
 portal=$(find_program xdg-desktop-portal /usr/libexec/xdg-desktop-portal \
   /usr/lib/xdg-desktop-portal)

@@ -74,7 +74,7 @@ class PortalSession final : public QObject {
 
  public:
   PortalSession(const QDBusConnection& bus, core::MonotonicClock& clock, unsigned modifiers,
-                unsigned virtualKey, int requestSerial, const QString& appId)
+                unsigned virtualKey, int requestSerial, const std::optional<QString>& appId)
       : bus_(bus),
         clock_(clock),
         modifiers_(modifiers),
@@ -236,10 +236,15 @@ class PortalSession final : public QObject {
   // KDE's back end takes a session's shortcuts from KDE's own registry, under the program's
   // registered id or else after the session, and asks BindShortcuts only by opening System
   // Settings over the user's work. Entered there first, the shortcut is one the portal knows.
+  // Back ends of the portals without a registry of programs (Plasma 5.27's) read the shortcuts
+  // of CreateSession themselves and name their record otherwise: nothing is entered for them.
   void registerWithKde() {
+    if (!appId_) {
+      return;
+    }
     registerKdeGlobalShortcut(
-        bus_, {appId_.isEmpty() ? QStringLiteral("token_") + sessionToken(modifiers_, virtualKey_)
-                                : appId_,
+        bus_, {appId_->isEmpty() ? QStringLiteral("token_") + sessionToken(modifiers_, virtualKey_)
+                                 : *appId_,
                QGuiApplication::applicationDisplayName(), shortcutId_, kDescription,
                qtKeys(modifiers_, virtualKey_)});
   }
@@ -339,7 +344,7 @@ class PortalSession final : public QObject {
   int requestSerial_;
   QString shortcutId_;
   QString trigger_;
-  QString appId_;  // as the portal knows the program; empty when it took no id from it
+  std::optional<QString> appId_;  // as PortalHotKeys::appId_
   std::function<void()> statusChanged_;
   QString requestPath_;
   const char* answerSlot_ = nullptr;
@@ -381,11 +386,15 @@ PortalHotKeys::PortalHotKeys(const QDBusConnection& bus, core::MonotonicClock* c
     // Awaited: the desktop files the program's shortcuts under the id only when it took it.
     constexpr int kPatienceMs = 1000;
     const QDBusMessage answer = bus_.call(registration, QDBus::Block, kPatienceMs);
+    const QString error = answer.errorName();
     if (answer.type() == QDBusMessage::ReplyMessage) {
       appId_ = appId;
-    } else {
-      qCDebug(hotKeyLog, "portal: Register: %s", qUtf8Printable(answer.errorMessage()));
+    } else if (!error.startsWith(QStringLiteral("org.freedesktop.DBus.Error.Unknown"))) {
+      appId_ = QString();  // a registry that did not take it
     }
+    qCDebug(hotKeyLog, "portal: Register %s: %s", qUtf8Printable(appId),
+            answer.type() == QDBusMessage::ReplyMessage ? "taken"
+                                                        : qUtf8Printable(answer.errorMessage()));
   }
   auto* watcher = new QDBusServiceWatcher(kPortalService, bus_,
                                           QDBusServiceWatcher::WatchForUnregistration, &context_);

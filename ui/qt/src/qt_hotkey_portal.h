@@ -3,6 +3,7 @@
 #include <QDBusConnection>
 #include <QObject>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "hayamiru/core/clocks.h"
@@ -53,7 +54,9 @@ class PortalHotKeys final : public GlobalHotKeys {
   void notify();
 
   QDBusConnection bus_;
-  QString appId_;  // the id the portal took for the program; empty where it took none
+  // The id the portal took for the program; empty where its registry of programs took none,
+  // none at all where the portal has no such registry.
+  std::optional<QString> appId_;
   posix::PosixMonotonicClock systemClock_;
   core::MonotonicClock& clock_;
   std::vector<std::unique_ptr<PortalSession>> parked_;
