@@ -24,11 +24,17 @@ if [[ "${1:-}" != --inside ]]; then
   trap cleanup EXIT
   trap 'exit 130' INT TERM
   mkdir -m 0700 "$work/runtime"
-  mkdir -p "$work/config" "$work/bin"
+  mkdir -p "$work/config" "$work/bin" "$work/data/applications"
+  # The program as installed, when the caller tells where it is (HAYAMIRU_PROGRAM_DIR): on the
+  # PATH and with its desktop file, without which the portal takes no id from it.
+  if [[ -n ${HAYAMIRU_PROGRAM_DIR:-} ]]; then
+    cp "$here/../../app/qt/io.github.hayamiru.Hayamiru.desktop" "$work/data/applications/"
+    export PATH="$HAYAMIRU_PROGRAM_DIR:$PATH"
+  fi
   # The packaged binary carries a file capability (CAP_SYS_RESOURCE) that a container may not
   # grant, and then it cannot be started at all; a copy carries none and needs none.
   cp "$(find_program kwin_wayland /usr/bin/kwin_wayland)" "$work/bin/kwin_wayland"
-  export XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config"
+  export XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
   export XDG_CURRENT_DESKTOP=KDE XDG_SESSION_TYPE=wayland WAYLAND_DISPLAY=hayamiru-wayland
   export HAYAMIRU_SESSION_DIR="$work"
   export KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1

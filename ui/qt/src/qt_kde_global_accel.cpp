@@ -4,6 +4,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusMetaType>
+#include <QDBusObjectPath>
 #include <QKeySequence>
 #include <QList>
 #include <QStringList>
@@ -81,6 +82,32 @@ QDBusMessage ask(const QDBusConnection& bus, const QString& method, const QVaria
   return answer;
 }
 
+// The program keeps one global shortcut. KDE's portal back end takes up every action of the
+// component at each new session, so the actions of the keys the program held before go, and
+// their keys with them.
+void removeOtherActions(const QDBusConnection& bus, const KdeGlobalShortcut& shortcut) {
+  QDBusMessage question =
+      QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("getComponent"));
+  question << shortcut.component;
+  const QDBusMessage component = bus.call(question, QDBus::Block, kPatienceMs);
+  if (component.type() != QDBusMessage::ReplyMessage) {
+    return;  // none yet: the program's first shortcut
+  }
+  const QDBusMessage names = bus.call(
+      QDBusMessage::createMethodCall(
+          kService, component.arguments().value(0).value<QDBusObjectPath>().path(),
+          QStringLiteral("org.kde.kglobalaccel.Component"), QStringLiteral("shortcutNames")),
+      QDBus::Block, kPatienceMs);
+  for (const QString& name : names.arguments().value(0).toStringList()) {
+    if (name != shortcut.action) {
+      qCDebug(hotKeyLog, "kglobalaccel: removing %s of %s", qUtf8Printable(name),
+              qUtf8Printable(shortcut.component));
+      ask(bus, QStringLiteral("unRegister"),
+          {QStringList{shortcut.component, name, QString(), QString()}});
+    }
+  }
+}
+
 }  // namespace
 
 bool registerKdeGlobalShortcut(const QDBusConnection& bus, const KdeGlobalShortcut& shortcut) {
@@ -92,6 +119,7 @@ bool registerKdeGlobalShortcut(const QDBusConnection& bus, const KdeGlobalShortc
   }
   qDBusRegisterMetaType<kde::KeySequence>();
   qDBusRegisterMetaType<QList<kde::KeySequence>>();
+  removeOtherActions(bus, shortcut);
 
   // Component and action, each by its unique name and then the name System Settings shows.
   const QStringList actionId{shortcut.component, shortcut.action, shortcut.componentDisplayName,

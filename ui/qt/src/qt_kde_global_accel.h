@@ -23,6 +23,9 @@ struct KdeGlobalShortcut {
 // a session's shortcuts from the component named after the program, so the portal then lists
 // the shortcut with its keys and needs to ask the user nothing.
 //
+// The program holds one global shortcut: the component's actions for other keys, left from
+// shortcuts the program held before, are removed.
+//
 // Does nothing where no KGlobalAccel is on `bus` (a desktop other than KDE's); waits a moment
 // at most for each answer. Returns whether the registry took the action, with `keys` or others.
 bool registerKdeGlobalShortcut(const QDBusConnection& bus, const KdeGlobalShortcut& shortcut);
