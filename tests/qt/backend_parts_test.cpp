@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QKeySequence>
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -122,6 +123,28 @@ TEST(HotKeyKeys, PortalTriggersSpellTheModifierAndTheKeysymName) {
   EXPECT_EQ(qt::portalTriggerForKeyIndex(kModControl | kModShift, 28).toStdString(),
             "CTRL+SHIFT+Print");
   EXPECT_EQ(qt::portalTriggerForKeyIndex(kModAlt, 29).toStdString(), "");
+}
+
+// KDE keeps the keys in Qt's codes and describes them to the portal in Qt's words; for every
+// row the keys entered there must come back as the very trigger the program asked for.
+TEST(HotKeyKeys, KdeKeysAreDescribedAsThePortalTriggerOfTheirRow) {
+  for (std::int32_t row = 1; row <= core::kLastKeyIndex; ++row) {
+    const unsigned virtualKey = core::virtualKeyForIndex(row);
+    for (const unsigned modifiers : {0u, kModAlt, kModControl | kModShift}) {
+      const QKeyCombination keys = qt::qtKeys(modifiers, virtualKey);
+      const QString described = QKeySequence(keys).toString(QKeySequence::NativeText);
+      const QString asked = qt::portalTrigger(modifiers, virtualKey);
+      EXPECT_EQ(qt::judgeShortcut(
+                    qt::PortalShortcut{QStringLiteral("id"),
+                                       {{QStringLiteral("trigger_description"), described}}},
+                    asked)
+                    .state,
+                qt::HotKeyStatus::State::Working)
+          << "row " << row << ": " << asked.toStdString() << " described "
+          << described.toStdString();
+    }
+  }
+  EXPECT_EQ(qt::qtKeys(kModAlt, 0).key(), Qt::Key_unknown);
 }
 
 TEST(HotKeyInstructions, SixLinesLikeTheWindowsTextWithoutItsAdministratorAdvice) {

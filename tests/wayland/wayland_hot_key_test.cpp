@@ -1,9 +1,11 @@
 // The real Linux program on a real Wayland desktop: KWin in virtual mode with its global
 // shortcuts, the desktop portal with its KDE back end (with_kwin_session.sh makes the session).
 // Keys and clicks are typed into the compositor (kwin_fake_input) while another program's
-// window has the focus; the stopwatch is read off the compositor's screenshots of its window
-// (a running watch changes its display between two pictures, a stopped one does not); KWin's
-// scripting reports where the windows are and closes them as the user's close box would.
+// window has the focus; the stopwatch is read as a screen reader reads it, over the
+// accessibility bus (a running watch's time display says another time at each reading, a
+// stopped one does not); KWin's scripting reports where the windows are and closes them as the
+// user's close box would, and its screenshots show what is drawn where the compositor offers
+// them (KWin 6 does only when it composites with OpenGL).
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -27,6 +29,7 @@
 #include <memory>
 
 #include "desktop_test_support.h"
+#include "support/atspi_reader.h"
 
 namespace hayamiru::desktop_tests {
 namespace {
@@ -38,6 +41,7 @@ constexpr int kKeyLeftShift = 42;
 constexpr int kKeyLeftAlt = 56;
 constexpr int kKeyF5 = 63;
 constexpr int kKeyF6 = 64;
+constexpr int kKeyF8 = 66;
 constexpr int kKeyDown = 108;
 constexpr int kButtonLeft = 272;
 constexpr int kButtonRight = 273;
@@ -113,7 +117,15 @@ class KWin {
     file.write(QStringLiteral(
                    "function report(text) { callDBus('org.hayamiru.WaylandTest', '/', "
                    "'org.hayamiru.WaylandTest', 'Report', String(text)); }\n"
-                   "function find(part) { const all = workspace.clientList(); for (let i = 0; i "
+                   // KWin 6 renamed the window list and the active window; 5.27 knows the
+                   // old names only.
+                   "function windows() { return workspace.windowList ? workspace.windowList() "
+                   ": workspace.clientList(); }\n"
+                   "function active() { return workspace.windowList ? workspace.activeWindow : "
+                   "workspace.activeClient; }\n"
+                   "function activate(w) { if (workspace.windowList) workspace.activeWindow = w; "
+                   "else workspace.activeClient = w; }\n"
+                   "function find(part) { const all = windows(); for (let i = 0; i "
                    "< all.length; ++i) { if (String(all[i].caption).indexOf(part) >= 0) return "
                    "all[i]; } return null; }\n")
                    .toUtf8() +
@@ -139,14 +151,15 @@ class KWin {
         runScript(
             QStringLiteral("const w = find('%1'); report(w ? [w.frameGeometry.x, "
                            "w.frameGeometry.y, w.frameGeometry.width, w.frameGeometry.height, "
-                           "w === workspace.activeClient].join(',') : '');")
+                           "w === active()].join(',') : '');")
                 .arg(part))
             .split(u',');
     if (fields.size() != 5) {
       return {};
     }
-    return {QRect(fields[0].toInt(), fields[1].toInt(), fields[2].toInt(), fields[3].toInt()),
-            fields[4] == QStringLiteral("true")};
+    // KWin 6 places windows on fractions of a pixel (a dialog centred on an odd height).
+    const auto at = [&](int i) { return qRound(fields[i].toDouble()); };
+    return {QRect(at(0), at(1), at(2), at(3)), fields[4] == QStringLiteral("true")};
   }
   bool waitForWindow(const QString& part) {
     return QTest::qWaitFor([&] { return !window(part).frame.isEmpty(); }, 8000);
@@ -165,6 +178,23 @@ class KWin {
                              "width: w.frameGeometry.width, height: w.frameGeometry.height}; "
                              "report('moved');")
                   .arg(part));
+  }
+
+  bool offersScreenshots() {
+    return QDBusConnection::sessionBus()
+        .call(QDBusMessage::createMethodCall(
+            QStringLiteral("org.kde.KWin"), QStringLiteral("/org/kde/KWin/ScreenShot2"),
+            QStringLiteral("org.freedesktop.DBus.Introspectable"), QStringLiteral("Introspect")))
+        .arguments()
+        .value(0)
+        .toString()
+        .contains(QStringLiteral("org.kde.KWin.ScreenShot2"));
+  }
+  // A picture of `area` for the people who look at a run, where the compositor offers one.
+  void saveScreenshot(const QRect& area, const QString& name) {
+    if (offersScreenshots()) {
+      capture(area).save(screenshotPath(name));
+    }
   }
 
   // What the screen shows in `area`.
@@ -219,6 +249,8 @@ class WaylandHotKey : public ::testing::Test {
     // into it (nativeWayland()).
     env_.remove(QStringLiteral("QT_QPA_PLATFORM"));
     env_.insert(QStringLiteral("HAYAMIRU_HOTKEY_LOG"), QStringLiteral("1"));
+    // As when a screen reader runs; the test reads the stopwatch the way one does.
+    env_.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
     env_.insert(QStringLiteral("LSAN_OPTIONS"),
                 QStringLiteral("suppressions=" HAYAMIRU_LSAN_SUPPRESSIONS));
     // A settings folder of this test's own.
@@ -226,6 +258,16 @@ class WaylandHotKey : public ::testing::Test {
     env_.insert(QStringLiteral("XDG_CONFIG_HOME"), config_.path());
     input_ = std::make_unique<Input>(env_);
     ASSERT_TRUE(input_->ready());
+    ASSERT_TRUE(reader_.connect()) << "no accessibility bus in the session";
+  }
+
+  // What the desktop has tried to open in the session so far (with_kwin_session.sh records
+  // it), one address a line.
+  static QStringList openedUrls() {
+    QFile file(qEnvironmentVariable("HAYAMIRU_SESSION_DIR") + QStringLiteral("/opened-urls"));
+    return file.open(QIODevice::ReadOnly)
+               ? QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts)
+               : QStringList();
   }
 
   // The program as a native Wayland client, as it runs where there is no XWayland: the
@@ -245,6 +287,7 @@ class WaylandHotKey : public ::testing::Test {
   void startHayamiru(const QString& trigger) {
     hayamiru_ = std::make_unique<Program>(QStringLiteral(HAYAMIRU_PROGRAM), QStringList(), env_);
     ASSERT_TRUE(kwin_.waitForWindow(kMainCaption)) << hayamiru_->output().toStdString();
+    ASSERT_NO_FATAL_FAILURE(findTimeDisplay());
     ASSERT_TRUE(hayamiru_->waitFor(
         QStringLiteral("bound to \"%1\"").arg(QRegularExpression::escape(trigger))))
         << hayamiru_->output().toStdString();
@@ -263,12 +306,19 @@ class WaylandHotKey : public ::testing::Test {
         << "the other window covers the stopwatch";
   }
 
-  QImage stopwatch() { return kwin_.capture(main_); }
-  // A running watch changes its display at every tick (300 ms); a stopped one never.
+  // The program's time display, once it is on the accessibility bus.
+  void findTimeDisplay() {
+    display_ = reader_.waitFor(QStringLiteral("hayamiru"),
+                               QRegularExpression(QStringLiteral("^") + kMainCaption),
+                               QRegularExpression(QStringLiteral("^経過時間")));
+    ASSERT_TRUE(display_) << "the time display never came onto the accessibility bus";
+  }
+  // The time as a screen reader reads it off the display.
+  QString stopwatch() { return reader_.textOf(*display_); }
+  // A running watch's display says another time at every reading; a stopped one's, never.
   bool running() {
-    const QImage before = stopwatch();
-    QTest::qWait(450);
-    return stopwatch() != before;
+    const QString before = stopwatch();
+    return QTest::qWaitFor([&] { return stopwatch() != before; }, 450);
   }
   int activations() { return hayamiru_->count(QStringLiteral("activated\\n")); }
 
@@ -280,26 +330,27 @@ class WaylandHotKey : public ::testing::Test {
   std::unique_ptr<Program> hayamiru_;
   std::unique_ptr<Program> other_;
   QRect main_;
+  tests::AtspiReader reader_;
+  std::optional<tests::AtspiReader::Node> display_;
 };
 
 TEST_F(WaylandHotKey, ConfiguredChordStartsStopsAndContinuesWhileAnotherProgramHasTheFocus) {
   writeSettings(3, 6);  // Alt + F5
   ASSERT_NO_FATAL_FAILURE(startHayamiru(QStringLiteral("Alt+F5")));
   ASSERT_NO_FATAL_FAILURE(focusOtherProgram());
-  const QImage reset = stopwatch();
-  ASSERT_FALSE(reset.isNull());
+  const QString reset = stopwatch();
+  ASSERT_FALSE(reset.isEmpty());
   ASSERT_FALSE(running());
 
   input_->chord({kKeyLeftAlt, kKeyF5});
   ASSERT_TRUE(QTest::qWaitFor([&] { return running(); }, 3000)) << "the chord did not start it";
-  stopwatch().save(screenshotPath(QStringLiteral("wayland-main-running.png")));
-  kwin_.capture(QRect(0, 0, 1024, 768))
-      .save(screenshotPath(QStringLiteral("wayland-desktop-running.png")));
+  kwin_.saveScreenshot(main_, QStringLiteral("wayland-main-running.png"));
+  kwin_.saveScreenshot(QRect(0, 0, 1024, 768), QStringLiteral("wayland-desktop-running.png"));
 
   input_->chord({kKeyLeftAlt, kKeyF5});
   QTest::qWait(300);
   EXPECT_FALSE(running()) << "the chord did not stop it";
-  const QImage stopped = stopwatch();
+  const QString stopped = stopwatch();
   EXPECT_NE(stopped, reset);
 
   // Other chords are the focused program's, not the stopwatch's.
@@ -333,6 +384,37 @@ TEST_F(WaylandHotKey, HoldingTheChordTogglesOnce) {
   EXPECT_EQ(activations(), 1) << hayamiru_->output().toStdString();
 }
 
+// A chord no other case takes, so that the desktop has never heard of it before this case.
+// KDE's portal back end asks for a shortcut it does not know yet by opening System Settings'
+// page of shortcuts over the user's work; the program's own start opens no window of the
+// desktop's, and neither does the next start, which finds the shortcut kept.
+TEST_F(WaylandHotKey, FirstStartBindsTheChordWithoutOpeningSettingsAndARestartAsksNothing) {
+  writeSettings(1, 9);  // Shift + F8
+  for (const bool restart : {false, true}) {
+    SCOPED_TRACE(restart ? "the restart" : "the first start");
+    const qsizetype openedBefore = openedUrls().size();
+    ASSERT_NO_FATAL_FAILURE(startHayamiru(QStringLiteral("Shift+F8")));
+    ASSERT_NO_FATAL_FAILURE(focusOtherProgram());
+    const QString reset = stopwatch();
+    input_->chord({kKeyLeftShift, kKeyF8});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return running(); }, 3000)) << "the chord did not start it";
+    input_->chord({kKeyLeftShift, kKeyF8});
+    QTest::qWait(300);
+    EXPECT_FALSE(running()) << "the chord did not stop it";
+    EXPECT_NE(stopwatch(), reset);
+    EXPECT_TRUE(kwin_.window(kOtherCaption).active);
+    EXPECT_EQ(openedUrls().mid(openedBefore).join(u' ').toStdString(), "")
+        << "the desktop was asked to open a window of its own";
+    if (restart) {
+      EXPECT_TRUE(hayamiru_->output().contains(QStringLiteral("knows start-stop-shift+f8 already")))
+          << hayamiru_->output().toStdString();
+    }
+    other_.reset();
+    kwin_.close(kMainCaption);
+    ASSERT_TRUE(hayamiru_->waitForExit());
+  }
+}
+
 TEST_F(WaylandHotKey, KeyChangedInTheDialogTakesEffectAndTheOldOneIsGone) {
   nativeWayland();
   writeSettings(3, 6);  // Alt + F5
@@ -342,7 +424,7 @@ TEST_F(WaylandHotKey, KeyChangedInTheDialogTakesEffectAndTheOldOneIsGone) {
   input_->click(main_.topLeft() + QPoint(25, 23), kButtonRight);
   ASSERT_TRUE(kwin_.waitForWindow(kDialogCaption));
   const QRect dialog = kwin_.window(kDialogCaption).frame;
-  kwin_.capture(dialog).save(screenshotPath(QStringLiteral("wayland-dialog.png")));
+  kwin_.saveScreenshot(dialog, QStringLiteral("wayland-dialog.png"));
 
   // The key list: open it, one row down (F5 to F6), take it.
   input_->click(dialog.topLeft() + QPoint(136 + 60, 42 + 12), kButtonLeft);
@@ -359,7 +441,7 @@ TEST_F(WaylandHotKey, KeyChangedInTheDialogTakesEffectAndTheOldOneIsGone) {
   ASSERT_TRUE(hayamiru_->waitFor(QStringLiteral("bound to \"Alt\\+F6\"")))
       << hayamiru_->output().toStdString();
   ASSERT_NO_FATAL_FAILURE(focusOtherProgram());
-  const QImage before = stopwatch();
+  const QString before = stopwatch();
   input_->chord({kKeyLeftAlt, kKeyF5});
   EXPECT_TRUE(other_->waitFor(QStringLiteral("key Alt\\+F5"))) << "the old key still taken";
   EXPECT_EQ(stopwatch(), before);
@@ -419,12 +501,14 @@ TEST_F(WaylandHotKey, OnXWaylandTheWindowStaysAboveAndInItsPlace) {
             QStringLiteral("true"));
 
   main_ = kwin_.window(kMainCaption).frame;
-  const QImage alone = stopwatch();
+  // What is drawn is compared where the compositor shows it to the test.
+  const bool pictures = kwin_.offersScreenshots();
+  const QImage alone = pictures ? kwin_.capture(main_) : QImage();
   // Another program's window over it, given the focus as a user's click would.
   ASSERT_NO_FATAL_FAILURE(focusOtherProgram());
   kwin_.runScript(QStringLiteral("const w = find('%1'); w.frameGeometry = {x: 480, y: 280, "
                                  "width: w.frameGeometry.width, height: w.frameGeometry.height}; "
-                                 "workspace.activeClient = w; report('moved');")
+                                 "activate(w); report('moved');")
                       .arg(kOtherCaption));
   ASSERT_TRUE(QTest::qWaitFor([&] { return kwin_.window(kOtherCaption).active; }, 3000));
   EXPECT_EQ(
@@ -432,17 +516,19 @@ TEST_F(WaylandHotKey, OnXWaylandTheWindowStaysAboveAndInItsPlace) {
                           .arg(kMainCaption, kOtherCaption)),
       QStringLiteral("true"));
   // On screen: the other window is drawn where it now is, and the stopwatch as it was.
-  const QRect other = kwin_.window(kOtherCaption).frame;
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] {
-        const QImage below = kwin_.capture(QRect(other.left(), main_.bottom() + 10, 1, 1));
-        return !below.isNull() && below.pixelColor(0, 0) != QColor(Qt::black);
-      },
-      3000))
-      << "the other window is not drawn";
-  EXPECT_EQ(stopwatch(), alone) << "the other window covers the stopwatch";
-  kwin_.capture(QRect(0, 0, 1024, 768))
-      .save(screenshotPath(QStringLiteral("kwin-xwayland-main-above-other.png")));
+  if (pictures) {
+    const QRect other = kwin_.window(kOtherCaption).frame;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          const QImage below = kwin_.capture(QRect(other.left(), main_.bottom() + 10, 1, 1));
+          return !below.isNull() && below.pixelColor(0, 0) != QColor(Qt::black);
+        },
+        3000))
+        << "the other window is not drawn";
+    EXPECT_EQ(kwin_.capture(main_), alone) << "the other window covers the stopwatch";
+    kwin_.saveScreenshot(QRect(0, 0, 1024, 768),
+                         QStringLiteral("kwin-xwayland-main-above-other.png"));
+  }
 
   kwin_.runScript(QStringLiteral("const w = find('%1'); w.frameGeometry = {x: 620, y: 410, "
                                  "width: w.frameGeometry.width, height: w.frameGeometry.height}; "
@@ -480,13 +566,14 @@ TEST_F(ToggleCommand, StartsStopsAndContinuesAlsoWhileTheDialogIsOpen) {
   ASSERT_TRUE(kwin_.waitForWindow(kMainCaption));
   ASSERT_TRUE(hayamiru_->waitFor(QStringLiteral("toggle command: .* served here")));
   main_ = kwin_.window(kMainCaption).frame;
-  const QImage reset = stopwatch();
+  ASSERT_NO_FATAL_FAILURE(findTimeDisplay());
+  const QString reset = stopwatch();
 
   EXPECT_EQ(toggle(), 0);  // Reset: starts
   EXPECT_EQ(toggle(), 0);  // Running: stops
   QTest::qWait(300);
   EXPECT_FALSE(running());
-  const QImage stopped = stopwatch();
+  const QString stopped = stopwatch();
   EXPECT_NE(stopped, reset);
 
   input_->click(main_.topLeft() + QPoint(25, 23), kButtonRight);

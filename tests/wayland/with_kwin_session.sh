@@ -4,7 +4,7 @@
 # real desktop portal with its KDE back end:  with_kwin_session.sh COMMAND [ARGUMENT...]
 # The command sees WAYLAND_DISPLAY, DISPLAY (KWin's XWayland), XDG_RUNTIME_DIR,
 # DBUS_SESSION_BUS_ADDRESS, XDG_CONFIG_HOME (a fresh one) and HAYAMIRU_SESSION_DIR (the
-# session's folder, logs included).
+# session's folder, logs included, and opened-urls: what the desktop tried to open).
 # The compositor lets the test use its fake-input and screenshot interfaces without asking.
 set -euo pipefail
 
@@ -24,11 +24,17 @@ if [[ "${1:-}" != --inside ]]; then
   trap cleanup EXIT
   trap 'exit 130' INT TERM
   mkdir -m 0700 "$work/runtime"
-  mkdir -p "$work/config" "$work/bin"
+  mkdir -p "$work/config" "$work/bin" "$work/data/applications"
+  # The program as installed, when the caller tells where it is (HAYAMIRU_PROGRAM_DIR): on the
+  # PATH and with its desktop file, without which the portal takes no id from it.
+  if [[ -n ${HAYAMIRU_PROGRAM_DIR:-} ]]; then
+    cp "$here/../../app/qt/io.github.hayamiru.Hayamiru.desktop" "$work/data/applications/"
+    export PATH="$HAYAMIRU_PROGRAM_DIR:$PATH"
+  fi
   # The packaged binary carries a file capability (CAP_SYS_RESOURCE) that a container may not
   # grant, and then it cannot be started at all; a copy carries none and needs none.
   cp "$(find_program kwin_wayland /usr/bin/kwin_wayland)" "$work/bin/kwin_wayland"
-  export XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config"
+  export XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
   export XDG_CURRENT_DESKTOP=KDE XDG_SESSION_TYPE=wayland WAYLAND_DISPLAY=hayamiru-wayland
   export HAYAMIRU_SESSION_DIR="$work"
   export KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1
@@ -67,15 +73,32 @@ DISPLAY=$(cat "$work/display")
 export DISPLAY
 wait_for "KWin's global shortcuts" bus_has org.kde.kglobalaccel
 
+# A page of System Settings (systemsettings://kcm_keys/...) that the desktop opens, as KDE's
+# portal back end does when it asks the user to confirm a shortcut, goes through xdg-open; the
+# session's own records each address it is given in $work/opened-urls instead of opening it.
+cat >"$work/bin/xdg-open" <<OPEN
+#!/bin/sh
+printf '%s\n' "\$*" >>"$work/opened-urls"
+OPEN
+chmod +x "$work/bin/xdg-open"
+export PATH="$work/bin:$PATH"
+
 # The back end first: started by the bus on the portal's behalf it could come up twice.
-# It shows no window of its own for global shortcuts.
+# On Wayland as in a Plasma session, or through XWayland where Qt 5 has no Wayland plug-in
+# (Plasma 5.27 without qtwayland5): either way it opens addresses through xdg-open, where
+# Qt's offscreen platform would drop them unseen.
 backend=$(find_program xdg-desktop-portal-kde /usr/lib/x86_64-linux-gnu/libexec/xdg-desktop-portal-kde \
   /usr/libexec/xdg-desktop-portal-kde /usr/lib/xdg-desktop-portal-kde)
-QT_QPA_PLATFORM=offscreen start_service "$backend" >"$work/portal-kde.log" 2>&1
+QT_QPA_PLATFORM="wayland;xcb" start_service "$backend" >"$work/portal-kde.log" 2>&1
 wait_for "the KDE portal back end" bus_has org.freedesktop.impl.portal.desktop.kde
 portal=$(find_program xdg-desktop-portal /usr/libexec/xdg-desktop-portal \
   /usr/lib/xdg-desktop-portal)
 start_service "$portal" >"$work/portal.log" 2>&1
 wait_for "the desktop portal" bus_has org.freedesktop.portal.Desktop
+
+# The accessibility bus, over which a screen reader (and the test) reads the programs; the
+# session bus starts it on the first call.
+wait_for "the accessibility bus" dbus-send --session --print-reply --dest=org.a11y.Bus \
+  /org/a11y/bus org.a11y.Bus.GetAddress
 
 "$@"

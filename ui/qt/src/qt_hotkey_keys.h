@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QKeyCombination>
 #include <QString>
 #include <cstdint>
 
@@ -23,5 +24,9 @@ QString portalTriggerForKeyIndex(unsigned modifiers, std::int32_t keyIndex);
 
 // The same for the row whose virtual-key code the toolkit was given.
 QString portalTrigger(unsigned modifiers, unsigned virtualKey);
+
+// The combination in Qt's key codes, as KDE's registry of global shortcuts keeps it;
+// Qt::Key_unknown for a code of no row.
+QKeyCombination qtKeys(unsigned modifiers, unsigned virtualKey);
 
 }  // namespace hayamiru::qt

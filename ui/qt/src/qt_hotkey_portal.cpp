@@ -19,6 +19,7 @@
 #include "qt_desktop_entry.h"
 #include "qt_hotkey_keys.h"
 #include "qt_hotkey_log.h"
+#include "qt_kde_global_accel.h"
 #include "qt_portal_shortcuts.h"
 
 namespace hayamiru::qt {
@@ -30,6 +31,7 @@ const QString kPortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString kShortcutsInterface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
 const QString kRequestInterface = QStringLiteral("org.freedesktop.portal.Request");
 const QString kSessionInterface = QStringLiteral("org.freedesktop.portal.Session");
+const QString kDescription = QStringLiteral("ストップウォッチのスタート/ストップ");
 
 // The portal names a request's object after the caller's unique bus name and a token of the
 // caller's choosing, so the caller can listen for the answer before it asks.
@@ -98,6 +100,9 @@ class PortalRegistration final : public QObject {
   }
 
   bool answered() const { return answered_; }
+  // The id the portal took for the program; empty where its registry took none, none at all
+  // where the portal has no registry of programs or the program has no id.
+  const std::optional<QString>& takenId() const { return takenId_; }
   // Why the portal did not take the program's id; empty where it did, or has no registry.
   const QString& refusal() const { return refusal_; }
 
@@ -150,6 +155,7 @@ class PortalRegistration final : public QObject {
   QDBusConnection bus_;
   QString appId_;
   QString refusal_;
+  std::optional<QString> takenId_;
   int retriesLeft_ = 0;
   bool answered_ = false;
 };
@@ -351,15 +357,32 @@ class PortalSession final : public QObject {
   }
 
   QList<PortalShortcut> wanted() const {
-    return {
-        {shortcutId_,
-         {{QStringLiteral("description"), QStringLiteral("ストップウォッチのスタート/ストップ")},
-          {QStringLiteral("preferred_trigger"), trigger_}}}};
+    return {{shortcutId_,
+             {{QStringLiteral("description"), kDescription},
+              {QStringLiteral("preferred_trigger"), trigger_}}}};
   }
 
   QString nextRequestToken() { return QStringLiteral("hayamiru_%1").arg(requestSerial_++); }
 
+  // KDE's back end takes a session's shortcuts from KDE's own registry, under the program's
+  // registered id or else after the session, and asks BindShortcuts only by opening System
+  // Settings over the user's work. Entered there first, the shortcut is one the portal knows.
+  // Back ends of the portals without a registry of programs (Plasma 5.27's) read the shortcuts
+  // of CreateSession themselves and name their record otherwise: nothing is entered for them.
+  void registerWithKde() {
+    const std::optional<QString> appId = registration_.takenId();
+    if (!appId) {
+      return;
+    }
+    registerKdeGlobalShortcut(
+        bus_, {appId->isEmpty() ? QStringLiteral("token_") + sessionToken(modifiers_, virtualKey_)
+                                : *appId,
+               QGuiApplication::applicationDisplayName(), shortcutId_, kDescription,
+               qtKeys(modifiers_, virtualKey_)});
+  }
+
   void createSession() {
+    registerWithKde();
     QDBusMessage call = QDBusMessage::createMethodCall(
         kPortalService, kPortalPath, kShortcutsInterface, QStringLiteral("CreateSession"));
     const QString requestToken = nextRequestToken();

@@ -3,6 +3,7 @@
 #include <QDBusConnection>
 #include <QObject>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "hayamiru/core/clocks.h"

@@ -61,6 +61,12 @@ QStringList canonicalKeys(const QString& trigger) {
       key = QStringLiteral("insert");
     } else if (key == u"del") {
       key = QStringLiteral("delete");
+    } else if (key == u"scrolllock") {  // Qt's words, in which KDE describes keys
+      key = QStringLiteral("scroll_lock");
+    } else if (key == u"numlock") {
+      key = QStringLiteral("num_lock");
+    } else if (key == u"henkan") {
+      key = QStringLiteral("henkan_mode");
     }
     key.replace(u' ', u'_');
     keys << key;
