@@ -404,7 +404,8 @@ TEST_F(WaylandHotKey, FirstStartBindsTheChordWithoutOpeningSettingsAndARestartAs
     EXPECT_NE(stopwatch(), reset);
     EXPECT_TRUE(kwin_.window(kOtherCaption).active);
     EXPECT_EQ(openedUrls().mid(openedBefore).join(u' ').toStdString(), "")
-        << "the desktop was asked to open a window of its own";
+        << "the desktop was asked to open a window of its own: "
+        << hayamiru_->output().toStdString();
     if (restart) {
       EXPECT_TRUE(hayamiru_->output().contains(QStringLiteral("knows start-stop-shift+f8 already")))
           << hayamiru_->output().toStdString();

@@ -123,6 +123,7 @@ class PortalRegistration final : public QObject {
           const QDBusPendingReply<> reply = *finished;
           if (!reply.isError()) {
             qCDebug(hotKeyLog, "portal: registered as %s", qUtf8Printable(appId_));
+            takenId_ = appId_;
             finish({});
             return;
           }
@@ -141,6 +142,7 @@ class PortalRegistration final : public QObject {
             QTimer::singleShot(kRetryMs, this, [this] { ask(); });
           } else {
             qCDebug(hotKeyLog, "portal: registration refused: %s", qUtf8Printable(error.message()));
+            takenId_ = QString();
             finish(error.message());
           }
         });
