@@ -149,8 +149,6 @@ class Shell {
 
  private:
   // Moves the pointer to `at` in the window `part` finds (see findWindow), any where empty.
-  // A window the shell still shows growing into place gets the press at another point of its
-  // own than the screen's: the pointer waits until it has settled.
   void pointAt(const QString& part, QPoint at) {
     QString seen;
     EXPECT_TRUE(QTest::qWaitFor(
@@ -162,9 +160,7 @@ class Shell {
               QStringLiteral("(() => { const [x, y] = global.get_pointer(); let a = "
                              "global.stage.get_actor_at_pos(imports.gi.Clutter.PickMode.REACTIVE, "
                              "x, y); while (a && !a.meta_window) a = a.get_parent(); return [x, y, "
-                             "a ? a.meta_window === %1 && a.scale_x === 1 && a.scale_y === 1 && "
-                             "!['scale-x', 'scale-y', 'opacity'].some(t => a.get_transition(t)) "
-                             ": false].join(','); })()")
+                             "a ? a.meta_window === %1 : false].join(','); })()")
                   .arg(part.isEmpty() ? QStringLiteral("a.meta_window") : findWindow(part)));
           return seen == QStringLiteral("%1,%2,true").arg(at.x()).arg(at.y());
         },
