@@ -53,6 +53,15 @@ class GnomeSession : public ::testing::Test {
     hayamiru_ = std::make_unique<Program>(QStringLiteral(HAYAMIRU_PROGRAM), QStringList(), env);
     ASSERT_TRUE(shell_.waitForWindow(kMainCaption))
         << hayamiru_->output().toStdString() << shell_.stacking().join(u'|').toStdString();
+    // Newer GNOME draws an X11 window's title bar in a program of its own, which frames the
+    // window a moment after it appears.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          const WindowInfo window = shell_.window(kMainCaption);
+          return !window.x11 || window.client != window.frame;
+        },
+        5000))
+        << "the window never got its title bar";
     main_ = shell_.window(kMainCaption).frame;
     display_ = shell_.window(kMainCaption).client;
   }

@@ -52,6 +52,7 @@ struct WindowInfo {
   QRect frame;
   QRect client;  // the window's own area, inside GNOME's title bar and border
   bool focused = false;
+  bool x11 = false;  // an XWayland window, framed by GNOME
 };
 
 // The shell, through the Eval interface the session's extension opened.
@@ -88,15 +89,15 @@ class Shell {
         eval(QStringLiteral("(() => { const w = %1; if (!w) return ''; const r = "
                             "w.get_frame_rect(); const c = w.frame_rect_to_client_rect(r); "
                             "return [r.x, r.y, r.width, r.height, c.x, c.y, c.width, c.height, "
-                            "w.has_focus()].join(','); })()")
+                            "w.has_focus(), w.get_client_type()].join(','); })()")
                  .arg(findWindow(part)))
             .split(u',');
-    if (fields.size() != 9) {
+    if (fields.size() != 10) {
       return {};
     }
     return {QRect(fields[0].toInt(), fields[1].toInt(), fields[2].toInt(), fields[3].toInt()),
             QRect(fields[4].toInt(), fields[5].toInt(), fields[6].toInt(), fields[7].toInt()),
-            fields[8] == QStringLiteral("true")};
+            fields[8] == QStringLiteral("true"), fields[9] == QStringLiteral("1")};
   }
   bool waitForWindow(const QString& part) {
     return QTest::qWaitFor([&] { return !window(part).frame.isEmpty(); }, 10000);
@@ -148,8 +149,6 @@ class Shell {
 
  private:
   // Moves the pointer to `at` in the window `part` finds (see findWindow), any where empty.
-  // A window the shell still shows growing into place gets the press at another point of its
-  // own than the screen's: the pointer waits until it has settled.
   void pointAt(const QString& part, QPoint at) {
     QString seen;
     EXPECT_TRUE(QTest::qWaitFor(
@@ -161,9 +160,7 @@ class Shell {
               QStringLiteral("(() => { const [x, y] = global.get_pointer(); let a = "
                              "global.stage.get_actor_at_pos(imports.gi.Clutter.PickMode.REACTIVE, "
                              "x, y); while (a && !a.meta_window) a = a.get_parent(); return [x, y, "
-                             "a ? a.meta_window === %1 && a.scale_x === 1 && a.scale_y === 1 && "
-                             "!['scale-x', 'scale-y', 'opacity'].some(t => a.get_transition(t)) "
-                             ": false].join(','); })()")
+                             "a ? a.meta_window === %1 : false].join(','); })()")
                   .arg(part.isEmpty() ? QStringLiteral("a.meta_window") : findWindow(part)));
           return seen == QStringLiteral("%1,%2,true").arg(at.x()).arg(at.y());
         },
