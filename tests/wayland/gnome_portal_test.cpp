@@ -205,8 +205,9 @@ TEST_F(GnomePortal, AddedInGnomesDialogTheKeyStartsAndStopsTheWatch) {
 TEST_F(GnomePortal, CancelledInGnomesDialogTheKeyStaysTheFocusedPrograms) {
   ASSERT_NO_FATAL_FAILURE(startUntilGnomeAsks());
   ASSERT_NO_FATAL_FAILURE(answerGnome(QStringLiteral("Cancel")));
-  EXPECT_TRUE(
-      hayamiru_->waitFor(QStringLiteral("portal: start-stop-shift\\+f5 not bound: [^\n]*declined")))
+  // GNOME answers a cancelled confirmation as it answers a failure: nothing bound.
+  EXPECT_TRUE(hayamiru_->waitFor(
+      QStringLiteral("portal: start-stop-shift\\+f5 not bound: the desktop bound nothing")))
       << hayamiru_->output().toStdString();
 
   ASSERT_NO_FATAL_FAILURE(focusOtherProgram());
@@ -221,7 +222,8 @@ TEST_F(GnomePortal, CancelledInGnomesDialogTheKeyStaysTheFocusedPrograms) {
   EXPECT_FALSE(running()) << displayed().toStdString();
   EXPECT_EQ(displayed(), QStringLiteral("00:00:00.000"));
   const QString says = hotKeyDialogSays();
-  EXPECT_TRUE(says.contains(QStringLiteral("取り消されました"))) << says.toStdString();
+  EXPECT_TRUE(says.contains(QStringLiteral("登録しませんでした。確認画面で追加が取り消されたか")))
+      << says.toStdString();
 }
 
 TEST_F(GnomePortal, AfterARestartGnomeDoesNotAskAgainAndTheKeyWorks) {
