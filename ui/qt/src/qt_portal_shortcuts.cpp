@@ -1,6 +1,7 @@
 #include "qt_portal_shortcuts.h"
 
 #include <QDBusMetaType>
+#include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
 
@@ -47,8 +48,10 @@ QStringList canonicalKeys(const QString& trigger) {
   QStringList keys;
   for (QString key : trigger.split(u'+', Qt::SkipEmptyParts)) {
     key = key.trimmed().toLower();
-    if (key == u"control") {
+    if (key == u"control" || key == u"primary") {
       key = QStringLiteral("ctrl");
+    } else if (key == u"mod1") {
+      key = QStringLiteral("alt");
     } else if (key == u"escape") {
       key = QStringLiteral("esc");
     } else if (key == u"prior" || key == u"pgup") {
@@ -77,6 +80,26 @@ QStringList canonicalKeys(const QString& trigger) {
   return keys;
 }
 
+// GNOME describes a trigger as a sentence around GTK's accelerator, in the desktop's language
+// ("Press <Shift>F5"): the keys are the accelerator, written as the other desktops write them
+// ("Shift+F5"). A description without one is taken as it is.
+QString keysDescribedIn(const QString& description) {
+  static const QRegularExpression accelerator(QStringLiteral("((?:<[A-Za-z0-9_]+>)+)([^\\s<>]+)"));
+  const QRegularExpressionMatch match = accelerator.match(description);
+  if (!match.hasMatch()) {
+    return description.trimmed();
+  }
+  QStringList keys;
+  for (const QString& modifier : match.captured(1).split(u'>', Qt::SkipEmptyParts)) {
+    const QString name = modifier.mid(1);
+    keys << (name == u"Primary" || name == u"Control" ? QStringLiteral("Ctrl")
+             : name == u"Mod1"                        ? QStringLiteral("Alt")
+                                                      : name);
+  }
+  keys << match.captured(2);
+  return keys.join(u'+');
+}
+
 }  // namespace
 
 bool sameTrigger(const QString& a, const QString& b) {
@@ -87,13 +110,20 @@ HotKeyStatus judgeShortcut(const std::optional<PortalShortcut>& reported, const 
   if (!reported) {
     return {HotKeyStatus::State::NoTrigger, {}};
   }
-  const QString trigger =
-      reported->properties.value(QStringLiteral("trigger_description")).toString().trimmed();
+  const QString description =
+      reported->properties.value(QStringLiteral("trigger_description")).toString();
+  const QString trigger = keysDescribedIn(description);
   if (trigger.isEmpty()) {
     return {HotKeyStatus::State::NoTrigger, {}};
   }
   if (sameTrigger(trigger, asked)) {
     return {HotKeyStatus::State::Working, trigger};
+  }
+  // A key without modifiers has no brackets to be found by: a word of the sentence.
+  for (const QString& word : description.split(u' ', Qt::SkipEmptyParts)) {
+    if (sameTrigger(word, asked)) {
+      return {HotKeyStatus::State::Working, word};
+    }
   }
   return {HotKeyStatus::State::OtherTrigger, trigger};
 }
