@@ -14,6 +14,7 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 #include <functional>
 #include <optional>
 
@@ -118,6 +119,26 @@ class AccessibilityBus {
       }
     }
     return std::nullopt;
+  }
+  // The object whose name begins with `name` in the program named `application`, once it is
+  // on the bus (in the newest such program where several are).
+  std::optional<Accessible> waitForObject(const QString& application, const QString& name,
+                                          int timeoutMs = 20000) {
+    std::optional<Accessible> found;
+    static_cast<void>(QTest::qWaitFor(
+        [&] {
+          const QList<Accessible> programs = applications();
+          for (auto it = programs.rbegin(); it != programs.rend() && !found; ++it) {
+            if (this->name(*it) == application) {
+              found = find(*it, [&](const Accessible& node) {
+                return this->name(node).remove(u'\n').startsWith(name);
+              });
+            }
+          }
+          return found.has_value();
+        },
+        timeoutMs));
+    return found;
   }
   // The names and texts of every object under `root`, for a failure's message and for texts
   // whose object is not known in advance.

@@ -115,20 +115,7 @@ class GnomePortal : public GnomeSession {
 
   // The program's object on the accessibility bus whose name begins with `name`.
   std::optional<Accessible> programObject(const QString& name) {
-    std::optional<Accessible> found;
-    static_cast<void>(QTest::qWaitFor(
-        [&] {
-          for (const Accessible& application : reader_.applications()) {
-            if (reader_.name(application) == QStringLiteral("hayamiru")) {
-              found = reader_.find(application, [&](const Accessible& node) {
-                return reader_.name(node).startsWith(name);
-              });
-            }
-          }
-          return found.has_value();
-        },
-        10000));
-    return found;
+    return reader_.waitForObject(QStringLiteral("hayamiru"), name, 10000);
   }
   // The time the stopwatch shows, as "hh:nn:ss.zzz".
   QString displayed() {

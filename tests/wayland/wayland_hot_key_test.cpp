@@ -28,8 +28,8 @@
 #include <QTest>
 #include <memory>
 
+#include "accessibility_reader.h"
 #include "desktop_test_support.h"
-#include "support/atspi_reader.h"
 
 namespace hayamiru::desktop_tests {
 namespace {
@@ -258,7 +258,7 @@ class WaylandHotKey : public ::testing::Test {
     env_.insert(QStringLiteral("XDG_CONFIG_HOME"), config_.path());
     input_ = std::make_unique<Input>(env_);
     ASSERT_TRUE(input_->ready());
-    ASSERT_TRUE(reader_.connect()) << "no accessibility bus in the session";
+    ASSERT_TRUE(reader_.connected()) << "no accessibility bus in the session";
   }
 
   // What the desktop has tried to open in the session so far (with_kwin_session.sh records
@@ -308,13 +308,11 @@ class WaylandHotKey : public ::testing::Test {
 
   // The program's time display, once it is on the accessibility bus.
   void findTimeDisplay() {
-    display_ = reader_.waitFor(QStringLiteral("hayamiru"),
-                               QRegularExpression(QStringLiteral("^") + kMainCaption),
-                               QRegularExpression(QStringLiteral("^経過時間")));
+    display_ = reader_.waitForObject(QStringLiteral("hayamiru"), QStringLiteral("経過時間"));
     ASSERT_TRUE(display_) << "the time display never came onto the accessibility bus";
   }
   // The time as a screen reader reads it off the display.
-  QString stopwatch() { return reader_.textOf(*display_); }
+  QString stopwatch() { return reader_.text(*display_); }
   // A running watch's display says another time at every reading; a stopped one's, never.
   bool running() {
     const QString before = stopwatch();
@@ -330,8 +328,8 @@ class WaylandHotKey : public ::testing::Test {
   std::unique_ptr<Program> hayamiru_;
   std::unique_ptr<Program> other_;
   QRect main_;
-  tests::AtspiReader reader_;
-  std::optional<tests::AtspiReader::Node> display_;
+  AccessibilityBus reader_;
+  std::optional<Accessible> display_;
 };
 
 TEST_F(WaylandHotKey, ConfiguredChordStartsStopsAndContinuesWhileAnotherProgramHasTheFocus) {
