@@ -16,13 +16,16 @@ struct CommandLine {
   bool toggle = false;
 };
 
+// The switch of CommandLine that an option sets.
+using CommandLineSwitch = bool CommandLine::*;
+
 // One option: its long and (possibly empty) short name, the line that --help shows for it,
 // and the switch it sets.
 struct CommandLineOption {
   std::string_view name;
   std::string_view shortName;
   std::string_view description;
-  bool CommandLine::*option;
+  CommandLineSwitch option;
 };
 
 // Every option the program takes, in the order --help lists them. A new option is a switch

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/app_fixture.h"
 #include "hayamiru/core/hotkey_tables.h"
 #include "support/caption.h"

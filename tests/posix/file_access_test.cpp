@@ -124,14 +124,14 @@ TEST_F(PosixFileAccessTest, UnreadableFileIsAnOpenError) {
 TEST_F(PosixFileAccessTest, CreatesOrReplacesTheWholeFileAndLeavesNothingElse) {
   files_.replaceAll(path_, "first, longer content");
   EXPECT_EQ(readFile(path_), "first, longer content");
-  struct stat created {};
+  struct stat created = {};
   ASSERT_EQ(::stat(path_.c_str(), &created), 0);
   EXPECT_EQ(created.st_mode & 07777, 0666 & ~currentUmask());
 
   ASSERT_EQ(::chmod(path_.c_str(), 0640), 0);
   files_.replaceAll(path_, "second");
   EXPECT_EQ(readFile(path_), "second");
-  struct stat replaced {};
+  struct stat replaced = {};
   ASSERT_EQ(::stat(path_.c_str(), &replaced), 0);
   EXPECT_EQ(replaced.st_mode & 07777, 0640u);
 
@@ -145,7 +145,7 @@ TEST_F(PosixFileAccessTest, ReplacesTheFileALinkPointsToAndKeepsTheLink) {
 
   files_.replaceAll(path_, "new");
 
-  struct stat link {};
+  struct stat link = {};
   ASSERT_EQ(::lstat(path_.c_str(), &link), 0);
   EXPECT_TRUE(S_ISLNK(link.st_mode));
   EXPECT_EQ(readFile(real), "new");

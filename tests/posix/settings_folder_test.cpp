@@ -47,7 +47,7 @@ TEST(SettingsFolder, FollowsTheXdgRules) {
 class FolderMakingFileAccessTest : public ::testing::Test {
  protected:
   bool isFolder(const std::string& path) const {
-    struct stat info {};
+    struct stat info = {};
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
   }
 
@@ -66,7 +66,7 @@ TEST_F(FolderMakingFileAccessTest, ReadingMakesNothingAndSavingMakesTheMissingFo
   files.replaceAll(path, "first");
   EXPECT_EQ(readFile(path), "first");
   for (const std::string& made : {root_.path("config"), folder}) {
-    struct stat info {};
+    struct stat info = {};
     ASSERT_EQ(::stat(made.c_str(), &info), 0) << made;
     EXPECT_TRUE(S_ISDIR(info.st_mode)) << made;
     EXPECT_EQ(info.st_mode & 0777, 0700u) << made;  // private to the user, as XDG asks
@@ -76,7 +76,7 @@ TEST_F(FolderMakingFileAccessTest, ReadingMakesNothingAndSavingMakesTheMissingFo
   ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
   files.replaceAll(path, "second");
   EXPECT_EQ(files.readAll(path), "second");
-  struct stat info {};
+  struct stat info = {};
   ASSERT_EQ(::stat(folder.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0755u);
 }

@@ -143,7 +143,7 @@ std::optional<std::string> PosixFileAccess::readAll(const std::string& path) {
     }
     throw core::EFOpenError(path, systemText(errno));
   }
-  struct stat status {};
+  struct stat status = {};
   if (::fstat(fd.get(), &status) != 0) {
     throw core::EFOpenError(path, systemText(errno));
   }
@@ -186,7 +186,7 @@ void PosixFileAccess::replaceAll(const std::string& path, std::string_view bytes
   if (::flock(target.get(), LOCK_EX | LOCK_NB) != 0) {
     throw core::EFCreateError(path, systemText(errno));
   }
-  struct stat status {};
+  struct stat status = {};
   if (::fstat(target.get(), &status) != 0) {
     throw core::EFCreateError(path, systemText(errno));
   }

@@ -34,7 +34,7 @@ SessionEndWatch::SessionEndWatch(std::function<void()> ended) : ended_(std::move
   }
   notifier_ = std::make_unique<QSocketNotifier>(signalPipe[0], QSocketNotifier::Read);
   QObject::connect(notifier_.get(), &QSocketNotifier::activated, this, &SessionEndWatch::signalled);
-  struct sigaction action {};
+  struct sigaction action = {};
   action.sa_handler = onTerminate;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;

@@ -29,7 +29,7 @@ class SessionEndWatch final : public QObject {
 
   std::function<void()> ended_;
   std::unique_ptr<QSocketNotifier> notifier_;
-  struct sigaction previous_ {};
+  struct sigaction previous_ = {};
   bool installed_ = false;
 };
 
