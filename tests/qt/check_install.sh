@@ -21,7 +21,9 @@ desktop-file-validate "$prefix/share/applications/$id.desktop"
 grep -qx "Icon=$id" "$prefix/share/applications/$id.desktop"
 for size in 16 22 24 32 48 64 128 256; do
   icon="$prefix/share/icons/hicolor/${size}x${size}/apps/$id.png"
-  [[ "$(identify -format '%w %h %[channels]' "$icon")" == "$size $size srgba" ]] ||
+  # ImageMagick 7 (Debian 13) follows the channels with their count ("srgba 4.0").
+  read -r width height channels _ < <(identify -format '%w %h %[channels]\n' "$icon")
+  [[ "$width $height $channels" == "$size $size srgba" ]] ||
     { echo "bad icon $icon: $(identify "$icon")" >&2; exit 1; }
 done
 # The metainfo, the desktop entry it launches and the icons, checked together.
