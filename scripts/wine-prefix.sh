@@ -2,12 +2,16 @@
 # (run.sh --windows), so that the program looks the same in both: sourced, not run.
 #
 #   source scripts/wine-prefix.sh
-#   wine_environment DIR   exports the environment for a prefix under DIR: WINEPREFIX
-#                          (DIR/wine-prefix unless already set), LOCPATH, LANG, WINEDEBUG,
-#                          WINEDLLOVERRIDES, FONTCONFIG_FILE
+#   wine_environment DIR   exports the environment for the prefix DIR/wine-prefix: WINEPREFIX,
+#                          LOCPATH, LANG, WINEDEBUG, WINEDLLOVERRIDES, FONTCONFIG_FILE
 #   prepare_wine_prefix    makes the Japanese locale and the prefix, once; later calls reuse
 #                          them. The caller holds the prefix's lock (wine_lock_prefix).
 #   wine_lock_prefix       takes the prefix's lock on descriptor 9, waiting for another user
+#
+# The prefix is always one of ours: a WINEPREFIX in the caller's environment names the user's
+# own prefix (games, other programs), which these scripts neither use nor touch. A prefix is
+# remade by emptying it, and only a folder that carries the mark left at its making is ever
+# emptied: anything else at that place is reported and left as it is.
 
 wine_prefix_log() { echo "wine prefix: $*" >&2; }
 
@@ -17,11 +21,10 @@ wine_environment() {
   local dir
   mkdir -p "$1"
   dir=$(cd "$1" && pwd)
-  export WINEPREFIX=${WINEPREFIX:-$dir/wine-prefix}
-  case "$WINEPREFIX" in
-    /*) ;;
-    *) WINEPREFIX="$PWD/$WINEPREFIX" ;;
-  esac
+  if [[ -n ${WINEPREFIX:-} && $WINEPREFIX != "$dir/wine-prefix" ]]; then
+    wine_prefix_log "leaving WINEPREFIX=$WINEPREFIX alone; using $dir/wine-prefix"
+  fi
+  export WINEPREFIX=$dir/wine-prefix
   export WINEDEBUG=${WINEDEBUG:--all}
   # No Mono or Gecko, whose installers would ask on screen, and no menu entries for the
   # prefix's programs in the user's desktop menu.
@@ -47,6 +50,35 @@ wine_lock_prefix() {
   fi
 }
 
+# Written first into a prefix these scripts make, and kept while it is remade. A prefix made
+# before the mark existed carries only the ready mark, which was likewise written only into
+# prefixes made here.
+wine_prefix_made_mark=.hayamiru-prefix-made
+wine_prefix_ready_mark=.hayamiru-prefix-ready
+
+wine_prefix_is_ours() {
+  [[ -d $WINEPREFIX && ! -L $WINEPREFIX ]] &&
+    [[ -f $WINEPREFIX/$wine_prefix_made_mark || -f $WINEPREFIX/$wine_prefix_ready_mark ]]
+}
+
+# An empty prefix of ours, made or emptied now; fails, touching nothing, where the place holds
+# something these scripts did not make.
+wine_prefix_fresh() {
+  if [[ -e $WINEPREFIX || -L $WINEPREFIX ]]; then
+    if ! wine_prefix_is_ours; then
+      wine_prefix_log "$WINEPREFIX was not made by these scripts, so it is left as it is;" \
+        "move it away or set HAYAMIRU_WINE_DIR to another folder"
+      return 1
+    fi
+    echo "Wine prefix made by Hayamiru's scripts" >"$WINEPREFIX/$wine_prefix_made_mark"
+    find "$WINEPREFIX" -mindepth 1 -maxdepth 1 ! -name "$wine_prefix_made_mark" \
+      -exec rm -rf -- {} +
+  else
+    mkdir -p "$WINEPREFIX"
+    echo "Wine prefix made by Hayamiru's scripts" >"$WINEPREFIX/$wine_prefix_made_mark"
+  fi
+}
+
 prepare_wine_prefix() {
   if [[ ! -f "$LOCPATH/ja_JP.UTF-8/LC_CTYPE" ]]; then
     mkdir -p "$LOCPATH"
@@ -61,14 +93,14 @@ prepare_wine_prefix() {
   # Wine remembers the fonts it saw when the prefix was made, so the fonts go in first; a
   # prefix is reused only when this function finished setting it up, with the same set-up
   # (this file and the fonts' configuration) as now.
-  local ready_mark="$WINEPREFIX/.hayamiru-prefix-ready" setup
+  local ready_mark="$WINEPREFIX/$wine_prefix_ready_mark" setup
   setup=$(cat "${BASH_SOURCE[0]}" "$FONTCONFIG_FILE" | sha256sum)
-  if [[ -f "$ready_mark" && -f "$WINEPREFIX/drive_c/windows/Fonts/tahoma.ttf" &&
-    $(cat "$ready_mark") == "$setup" ]]; then
+  if wine_prefix_is_ours && [[ -f "$ready_mark" &&
+    -f "$WINEPREFIX/drive_c/windows/Fonts/tahoma.ttf" && $(cat "$ready_mark") == "$setup" ]]; then
     return 0
   fi
+  wine_prefix_fresh || return 1
   wine_prefix_log "creating $WINEPREFIX"
-  rm -rf "$WINEPREFIX"
   mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
   cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
   # Without a display Wine makes the prefix without its "configuration is being updated"

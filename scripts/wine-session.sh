@@ -11,8 +11,9 @@
 #
 # Usage: scripts/wine-session.sh COMMAND [ARGS...]
 # Environment (all optional):
-#   HAYAMIRU_WINE_DIR        folder for the locale and the prefix (default build/windows)
-#   WINEPREFIX               prefix to use (default $HAYAMIRU_WINE_DIR/wine-prefix)
+#   HAYAMIRU_WINE_DIR        folder for the locale and the prefix, which is always its own
+#                            HAYAMIRU_WINE_DIR/wine-prefix (default build/windows); a
+#                            WINEPREFIX of the caller's is neither used nor touched
 #   HAYAMIRU_SCREENSHOT_DIR  where the tests put screenshots (default build/windows/screenshots)
 set -euo pipefail
 
@@ -38,7 +39,7 @@ wine_lock_prefix
 teardown() {
   local status=$?
   set +e
-  if [[ -d "$WINEPREFIX" ]]; then
+  if wine_prefix_is_ours; then
     # Ends every Wine process of the prefix, then the server (which saves the registry).
     wineserver -k >/dev/null 2>&1
     wineserver -w >/dev/null 2>&1

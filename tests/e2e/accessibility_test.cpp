@@ -179,5 +179,17 @@ TEST_F(Accessibility, TheTimeDisplayReadsAsTheTimeItShows) {
       << narrow(spokenTime(main.display));
 }
 
+// The hot-key dialog's instruction text says why a key may not work and what to do: a screen
+// reader reads it whole, as the value of a text box. (Its name is the system's own guess from
+// a caption near it.)
+TEST_F(Accessibility, TheHotKeyDialogsInstructionTextReadsWhole) {
+  const MainWindow main = launch();
+  const HotKeyDialog dialog = rightPressForDialog(main.start);
+  ASSERT_NE(dialog.memo, nullptr) << "the dialog or its instruction text did not appear";
+  const Reading reading = readWindow(dialog.memo);
+  EXPECT_EQ(reading.role, ROLE_SYSTEM_TEXT);
+  EXPECT_EQ(reading.value, instructionText(L"Hayamiru"));
+}
+
 }  // namespace
 }  // namespace e2e

@@ -57,6 +57,17 @@ std::string savedSettings(std::initializer_list<std::string_view> lines) {
   return bytes;
 }
 
+std::wstring instructionText(std::wstring_view exeBaseName) {
+  return L"キーでスタート/"
+         L"ストップを操作したい場合は、このアプリを「管理者として実行」する必要があります。"
+         L"\r\n\r\n「" +
+         std::wstring(exeBaseName) +
+         L"」を右クリックして[プロパティ]を開き、[互換性]のページにて"
+         L"[管理者としてこのプログラムを実行する]にチェックを付けて[OK]してください。"
+         L"\r\n\r\nこれで管理者として実行されるようになります。"
+         L"\r\nお手数ですがよろしくお願いします。\r\n";
+}
+
 std::wstring systemErrorText(DWORD error) {
   wchar_t* buffer = nullptr;
   const DWORD length = FormatMessageW(
@@ -83,6 +94,20 @@ MainWindow HayamiruTest::launch() {
   require(main.start && main.stop && main.copy && main.reset && main.display && main.name,
           "a control of the main window is missing at its place");
   return main;
+}
+
+HotKeyDialog HayamiruTest::rightPressForDialog(HWND button) {
+  const POINT pressedAt = screenCentre(button);
+  moveMouseTo(pressedAt);
+  pause(30ms);
+  pressMouse(Mouse::Right, pressedAt);
+  const HotKeyDialog dialog = app.waitForDialog();
+  waitUntil([&] { return GetForegroundWindow() == dialog.window; }, 2s);
+  const POINT away{2, GetSystemMetrics(SM_CYSCREEN) - 2};
+  moveMouseTo(away);
+  pause(30ms);
+  releaseMouse(Mouse::Right, away);
+  return dialog;
 }
 
 void HayamiruTest::pressHotKey(const std::vector<WORD>& keys) {

@@ -44,6 +44,9 @@ std::optional<long long> displayedMs(std::wstring_view text);
 // followed by CR LF.
 std::string savedSettings(std::initializer_list<std::string_view> lines);
 
+// The hot-key dialog's instruction text for the program of this file name (without ".exe").
+std::wstring instructionText(std::wstring_view exeBaseName);
+
 // The system's text for a Win32 error, as the program quotes it in its file messages (blanks,
 // control characters and ASCII full stops at the end removed).
 std::wstring systemErrorText(DWORD error);
@@ -58,6 +61,11 @@ class HayamiruTest : public ::testing::Test {
 
   // A person's click (press and release) at the centre of a control.
   static void click(HWND control, Mouse button = Mouse::Left) { clickWindow(control, button); }
+  // A right press on `button` (start or stop) and the hot-key dialog it opens, with null
+  // members for what does not appear. The right button is let go once the dialog is up and
+  // active, away from it: let go over the dialog, it would open the instruction box's
+  // context menu.
+  HotKeyDialog rightPressForDialog(HWND button);
   // Presses the keys as a chord while the driver's own window has the keyboard focus.
   void pressHotKey(const std::vector<WORD>& keys);
   // Closes the main window as its close box does and returns the exit code once the

@@ -44,33 +44,11 @@ constexpr std::array<std::wstring_view, 29> kKeyItems = {L"キーで操作しな
                                                          L"Num Lock",
                                                          L"PrtSc"};
 
-std::wstring instructionText(std::wstring_view exeBaseName) {
-  return L"キーでスタート/"
-         L"ストップを操作したい場合は、このアプリを「管理者として実行」する必要があります。"
-         L"\r\n\r\n「" +
-         std::wstring(exeBaseName) +
-         L"」を右クリックして[プロパティ]を開き、[互換性]のページにて"
-         L"[管理者としてこのプログラムを実行する]にチェックを付けて[OK]してください。"
-         L"\r\n\r\nこれで管理者として実行されるようになります。"
-         L"\r\nお手数ですがよろしくお願いします。\r\n";
-}
-
 class HotKeySettingsDialog : public HayamiruTest {
  protected:
   // A right press on `button` opens the dialog; the main window steps down meanwhile.
-  // The right button is let go only once the dialog is up and active, away from it: let go
-  // over the dialog, it would open the instruction box's context menu.
   HotKeyDialog openDialog(const MainWindow& main, HWND button) {
-    const POINT pressedAt = screenCentre(button);
-    moveMouseTo(pressedAt);
-    pause(30ms);
-    pressMouse(Mouse::Right, pressedAt);
-    const HotKeyDialog dialog = app.waitForDialog();
-    waitUntil([&] { return GetForegroundWindow() == dialog.window; }, 2s);
-    const POINT away{2, GetSystemMetrics(SM_CYSCREEN) - 2};
-    moveMouseTo(away);
-    pause(30ms);
-    releaseMouse(Mouse::Right, away);
+    const HotKeyDialog dialog = rightPressForDialog(button);
     require(dialog.window != nullptr, "the dialog did not open");
     require(dialog.modifierList && dialog.keyList && dialog.memo, "a control of the dialog");
     EXPECT_FALSE(isTopmost(main.window)) << "the main window stays topmost under the dialog";

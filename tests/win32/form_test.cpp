@@ -15,6 +15,7 @@ namespace hayamiru::win32 {
 namespace {
 
 using testing_support::ErrorBoxWatcher;
+using testing_support::findChild;
 using testing_support::findForm;
 using testing_support::pumpUntil;
 
@@ -275,6 +276,50 @@ TEST_F(Win32FormTest, ADialogRefusedAtItsFirstShowingLeavesTheOthersEnabledAndIs
   application->showModal(*dialog);
   EXPECT_TRUE(shownModally);
   EXPECT_TRUE(IsWindowEnabled(mainWindow));
+}
+
+// A control refused while its dialog is made: the dialog goes with it, and the next showing
+// makes the whole dialog again, every control with what was set on it, also where its window
+// held it (a list's selection, a memo's text).
+TEST_F(Win32FormTest, AControlRefusedAtTheFirstShowingComesWithTheWholeDialogAtTheNext) {
+  const ui::Font font{"Meiryo UI", 13, false, ui::Charset::ShiftJis};
+  const auto main = makeMain("拒否主");
+  const auto dialog = makeDialog("拒否", *main);
+  ui::ComboBox& list = dialog->addComboBox({{8, 8, 120, 24}, font});
+  list.addItem("一");
+  list.addItem("二");
+  list.setItemIndex(1);
+  ui::Memo& memo = dialog->addMemo({{8, 40, 200, 80}, font});
+  memo.addLine("説明");
+  dialog->addEdit({{8, 130, 120, 24}, font, "拒否子"});
+  main->show();
+  HWND mainWindow = findForm(L"拒否主");
+  {
+    const RefusedWindows refused(L"拒否子");
+    EXPECT_THROW(application->showModal(*dialog), core::EWindowCreateError);
+  }
+  EXPECT_TRUE(IsWindowEnabled(mainWindow));
+  EXPECT_EQ(findForm(L"拒否"), nullptr) << "the dialog without its control is kept";
+  EXPECT_EQ(list.itemIndex(), 1);
+  EXPECT_EQ(memo.text(), "説明\r\n");
+
+  auto& closer = main->addTimer(30);
+  std::wstring editText, memoText;
+  LRESULT selection = -1;
+  closer.onTimer = [&] {
+    closer.setEnabled(false);
+    HWND dialogWindow = findForm(L"拒否");
+    editText = windowText(findChild(dialogWindow, L"EDIT", 1));
+    memoText = windowText(findChild(dialogWindow, L"EDIT", 0));
+    selection = SendMessageW(findChild(dialogWindow, L"COMBOBOX"), CB_GETCURSEL, 0, 0);
+    PostMessageW(dialogWindow, WM_CLOSE, 0, 0);
+  };
+  closer.setEnabled(true);
+  application->showModal(*dialog);
+  EXPECT_EQ(editText, L"拒否子");
+  EXPECT_EQ(memoText, L"説明\r\n");
+  EXPECT_EQ(selection, 1);
+  EXPECT_EQ(list.itemIndex(), 1);
 }
 
 TEST_F(Win32FormTest, ErrorBoxShowsTitleAndTextWithOneButton) {

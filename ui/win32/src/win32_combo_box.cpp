@@ -35,6 +35,10 @@ void Win32ComboBox::makeWindow(ControlHost& host) {
   SendMessageW(handle(), CB_SETCURSEL, static_cast<WPARAM>(itemIndex_), 0);
 }
 
+void Win32ComboBox::takeBackFromWindow() {
+  itemIndex_ = itemIndex();
+}
+
 void Win32ComboBox::clear() {
   items_.clear();
   itemIndex_ = -1;

@@ -81,6 +81,11 @@ class ChildWindow {
   // Makes the control's window on its form's, which exists by now, with what was set on the
   // control before.
   virtual void makeWindow(ControlHost& host) = 0;
+  // The form's window is about to go before it was ever shown (a sibling control was
+  // refused): the control takes back what only its window holds, for the next window.
+  virtual void takeBackFromWindow() {}
+  // The window went with the form's; the next makeWindow makes another.
+  void forgetWindow() { handle_ = nullptr; }
 
   // A notification code the control sent to its form with WM_COMMAND.
   virtual void notify(WORD code) { (void)code; }
@@ -135,6 +140,7 @@ class Win32Edit final : public ui::Edit, public ChildWindow {
   void setText(const std::string& text) override;
 
   void makeWindow(ControlHost& host) override;
+  void takeBackFromWindow() override;
 
  private:
   ui::EditOptions options_;
@@ -152,6 +158,7 @@ class Win32ComboBox final : public ui::ComboBox, public ChildWindow {
   void setItemIndex(int index) override;
 
   void makeWindow(ControlHost& host) override;
+  void takeBackFromWindow() override;
   void notify(WORD code) override;
 
  private:
@@ -172,6 +179,7 @@ class Win32Memo final : public ui::Memo, public ChildWindow {
   std::string text() const override;
 
   void makeWindow(ControlHost& host) override;
+  void takeBackFromWindow() override;
   HBRUSH background(HDC dc) override;
 
  private:

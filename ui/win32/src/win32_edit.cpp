@@ -13,6 +13,10 @@ void Win32Edit::makeWindow(ControlHost& host) {
   SendMessageW(handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
 }
 
+void Win32Edit::takeBackFromWindow() {
+  options_.text = text();
+}
+
 std::string Win32Edit::text() const {
   return handle() != nullptr ? toUtf8(windowText(handle())) : options_.text;
 }

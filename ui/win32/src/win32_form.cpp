@@ -82,7 +82,8 @@ Win32Form::Win32Form(Win32Application& application, const ui::FormOptions& optio
 }
 
 void Win32Form::makeWindow() {
-  // Once only: a window that has been destroyed stays so.
+  // Once only: a window that has been destroyed stays so (unless it went before its first
+  // showing, in unmakeWindow).
   if (windowMade_) {
     return;
   }
@@ -103,12 +104,35 @@ void Win32Form::makeWindow() {
   if ((style_ & DS_MODALFRAME) != 0) {
     trimDialogSystemMenu(handle_);
   }
-  for (const auto& child : children_) {
-    child->makeWindow(*this);
+  try {
+    for (const auto& child : children_) {
+      child->makeWindow(*this);
+    }
+  } catch (const core::EWindowCreateError&) {
+    // A control refused: a window without it would be shown from now on, so the whole window
+    // goes, and the next showing makes it again with every control.
+    unmakeWindow();
+    throw;
   }
   if (owner_ != nullptr) {
     ui::markStartup(ui::StartupStep::DialogWindowsMade);
   }
+}
+
+void Win32Form::unmakeWindow() {
+  for (const auto& child : children_) {
+    if (child->handle() != nullptr) {
+      child->takeBackFromWindow();
+    }
+  }
+  // The hint pop-up is owned by the window and knows the controls' windows.
+  tooltip_.reset();
+  lastFocus_ = nullptr;
+  DestroyWindow(handle_);
+  for (const auto& child : children_) {
+    child->forgetWindow();
+  }
+  windowMade_ = false;
 }
 
 HWND Win32Form::madeHandle() {

@@ -71,6 +71,9 @@ class Win32Form final : public ui::Form, public ControlHost {
   void placeForFirstShowing();
   // Makes the window and its controls' windows, if they are not made yet.
   void makeWindow();
+  // Destroys a window made but never shown, its controls keeping what they showed, so that
+  // makeWindow makes it again.
+  void unmakeWindow();
   ChildWindow* childOf(HWND window) const;
   // The outer rectangle, or for a minimised window the one it is restored to.
   RECT outerRect() const;

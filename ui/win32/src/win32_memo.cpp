@@ -38,6 +38,10 @@ void Win32Memo::makeWindow(ControlHost& host) {
   }
 }
 
+void Win32Memo::takeBackFromWindow() {
+  text_ = windowText(handle());
+}
+
 void Win32Memo::clear() {
   if (handle() == nullptr) {
     text_.clear();
