@@ -1,11 +1,24 @@
 #!/usr/bin/env bash
 # Removes what scripts/install-linux.sh put in place under PREFIX, by the list it left there:
 # its files, and the folders it made once they are empty. The settings file
-# ($XDG_CONFIG_HOME/hayamiru/) is the user's and stays.
+# ($XDG_CONFIG_HOME/hayamiru/) is the user's and stays. Also removes, for the user running it,
+# the hidden desktop entry a run from a build tree wrote (only an entry carrying the program's
+# mark).
 #   bash scripts/uninstall-linux.sh [PREFIX]    (default ~/.local)
 set -euo pipefail
 prefix=${1:-$HOME/.local}
 prefix=${prefix%/}
+
+app_id=io.github.hayamiru.Hayamiru
+remove_own_desktop_entry() {
+  local entry=${XDG_DATA_HOME:-$HOME/.local/share}/applications/$app_id.desktop
+  if [[ -f $entry ]] && grep -q '^X-Hayamiru-Written-For=' "$entry"; then
+    rm -f -- "$entry"
+    echo "removed $entry, written by a run from a build tree"
+  fi
+}
+
+remove_own_desktop_entry
 record="$prefix/share/hayamiru/installed-files"
 if [[ ! -f "$record" ]]; then
   echo "no Hayamiru installed by scripts/install-linux.sh in $prefix (no $record)" >&2

@@ -14,6 +14,7 @@
 #include "hayamiru/ui/error_display_text.h"
 #include "hayamiru/ui/startup_timeline.h"
 #include "qt_application_impl.h"
+#include "qt_desktop_entry.h"
 #include "qt_display_reach.h"
 #include "qt_form.h"
 #include "qt_hotkey_instructions.h"
@@ -50,6 +51,10 @@ QtApplication::QtApplication(int& argc, char** argv, std::unique_ptr<GlobalHotKe
   // closing while the main window is minimised must not end it.
   QGuiApplication::setQuitOnLastWindowClosed(false);
   installFormAccessibility();
+  // An entry written by an earlier run from a build tree must not hide an installed program.
+  if (!QGuiApplication::desktopFileName().isEmpty()) {
+    removeStaleDesktopEntry(QGuiApplication::desktopFileName());
+  }
   hotKeys_->onStatusChanged = [this] {
     if (onHotKeyInstructionTextChanged) {
       invoke(onHotKeyInstructionTextChanged);
