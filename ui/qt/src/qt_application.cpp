@@ -46,7 +46,7 @@ QtApplication::QtApplication(int& argc, char** argv, std::unique_ptr<GlobalHotKe
       settingsFileAccess_(fileAccess_, posix::settingsFolder()),
       hotKeys_(hotKeys ? std::move(hotKeys) : createGlobalHotKeys()),
       executablePath_(toUtf8(QCoreApplication::applicationFilePath())),
-      sessionEnd_([this] { endSession(); }) {
+      sessionEnd_([this] { endSession(); }, [this] { interrupted(); }) {
   // The program ends when its main window closes, not when its last window does: a dialog
   // closing while the main window is minimised must not end it.
   QGuiApplication::setQuitOnLastWindowClosed(false);
@@ -159,6 +159,21 @@ std::string QtApplication::hotKeyInstructionText() const {
       QGuiApplication::platformName().startsWith(QStringLiteral("wayland"));
   return hotKeyInstructionTextFor(hotKeys_->mechanism(), hotKeys_->status(),
                                   keptAboveByDesktopOnly);
+}
+
+void QtApplication::interrupted() {
+  // Ended by the user as a close of the main window would end it: what the close writes is
+  // written, and the shutdown gives back what the program holds. Where the window does not
+  // close (a modal window is open, or the close was abandoned for an error the user has been
+  // shown), the program still ends, as at the session's end.
+  QtForm* main = mainForm();
+  if (running_ && main != nullptr && QApplication::activeModalWidget() == nullptr) {
+    main->window()->close();
+    if (!main->window()->isVisible()) {
+      return;
+    }
+  }
+  endSession();
 }
 
 void QtApplication::formDestroyed(const QtForm& form) {

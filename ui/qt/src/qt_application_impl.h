@@ -66,6 +66,9 @@ class QtApplication final : public ui::Application {
   void mainFormClosed(const QtForm& form);
 
  private:
+  // SIGINT or SIGHUP: the user ends the program from its terminal.
+  void interrupted();
+
   std::unique_ptr<QApplication> ownApplication_;  // first: everything below needs it
   posix::PosixMonotonicClock monotonicClock_;
   posix::PosixLocalClock localClock_;
