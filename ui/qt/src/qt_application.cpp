@@ -44,7 +44,20 @@ void showRunTimeErrorBoxOf(const std::string& text) {
 QtApplication::QtApplication(int& argc, char** argv, std::unique_ptr<GlobalHotKeys> hotKeys)
     : ownApplication_(applicationUnlessThere(argc, argv)),
       settingsFileAccess_(fileAccess_, posix::settingsFolder()),
-      hotKeys_(hotKeys ? std::move(hotKeys) : createGlobalHotKeys()),
+      // `hayamiru --toggle` reaches this copy only while its loop runs.
+      toggleService_(QGuiApplication::desktopFileName(),
+                     [this](auto startedNs) {
+                       if (!running_) {
+                         return;
+                       }
+                       if (hotKeys_->takeToggleRequest(startedNs)) {
+                         return;
+                       }
+                       if (onToggleRequested) {
+                         onToggleRequested();
+                       }
+                     }),
+      hotKeys_(hotKeys ? std::move(hotKeys) : createGlobalHotKeys(toggleService_.serving())),
       executablePath_(toUtf8(QCoreApplication::applicationFilePath())),
       sessionEnd_([this] { endSession(); }, [this] { interrupted(); }) {
   // The program ends when its main window closes, not when its last window does: a dialog
@@ -79,15 +92,6 @@ void QtApplication::run(ui::Form& mainForm) {
   mainForm_.runWith(dynamic_cast<QtForm&>(mainForm));
   mainForm.show();
   ui::markStartup(ui::StartupStep::MainWindowShown);
-  // While the loop runs, `hayamiru --toggle` from another process reaches this one.
-  const ToggleService toggleService(QGuiApplication::desktopFileName(), [this](auto startedNs) {
-    if (hotKeys_->takeToggleRequest(startedNs)) {
-      return;
-    }
-    if (onToggleRequested) {
-      onToggleRequested();
-    }
-  });
   running_ = true;
   QApplication::exec();
   running_ = false;
@@ -121,7 +125,8 @@ void QtApplication::showRunTimeErrorBox(const std::string& text) {
 void QtApplication::exitProcess(int exitCode) {
   // At once, as the system ends a program: no destructors of Qt's own or of the program's run
   // after the shutdown the program has already done. What the X server was told has gone out
-  // with each release.
+  // with each release; a key held outside the program goes now.
+  hotKeys_->settle();
   std::fflush(nullptr);
   std::_Exit(exitCode);
 }
