@@ -14,6 +14,7 @@
 #include "qt_hotkey.h"
 #include "qt_regional_settings.h"
 #include "qt_session_end.h"
+#include "qt_toggle_service.h"
 
 namespace hayamiru::qt {
 
@@ -66,6 +67,9 @@ class QtApplication final : public ui::Application {
   void mainFormClosed(const QtForm& form);
 
  private:
+  // SIGINT or SIGHUP: the user ends the program from its terminal.
+  void interrupted();
+
   std::unique_ptr<QApplication> ownApplication_;  // first: everything below needs it
   posix::PosixMonotonicClock monotonicClock_;
   posix::PosixLocalClock localClock_;
@@ -74,10 +78,13 @@ class QtApplication final : public ui::Application {
   posix::PosixCaseMapping caseMapping_;
   QtRegionalSettings regionalSettings_;
   AtomTable atoms_;
+  bool running_ = false;
+  // Before the hot keys, which ask whether this copy is the first, and after them at the end:
+  // another copy must not take the name while this one still holds what comes with it.
+  ToggleService toggleService_;
   std::unique_ptr<GlobalHotKeys> hotKeys_;
   std::string executablePath_;
   ui::MainFormChoice mainForm_;
-  bool running_ = false;
   SessionEndWatch sessionEnd_;
 };
 
