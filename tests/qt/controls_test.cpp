@@ -162,6 +162,25 @@ TEST_F(Controls, NewDisplayTextRepaintsOnlyTheDisplayAndLaysOutNothing) {
   }
 }
 
+// The running display draws its digits from glyphs shaped once; on screen it must be the
+// label Qt would draw, pixel for pixel, for the first text and for every one after it.
+TEST_F(Controls, DisplayLooksAsAPlainLabelOfItsTextAtEveryTick) {
+  ui::Label& display = form->addLabel(layout::display());
+  auto* label = form->window()->findChild<QLabel*>();
+  ASSERT_NE(label, nullptr);
+  auto* plain = new QLabel(form->window());
+  plain->setTextFormat(label->textFormat());
+  plain->setFont(label->font());
+  plain->setAlignment(label->alignment());
+  for (const char* text : {"00:00:00.000", "00:00:01.234", "00:00:56.789", "00:01:00.000",
+                           "12:34:56.789", "1", "100:00:00.00000", "00:00:00.000"}) {
+    display.setText(text);
+    plain->setText(QString::fromLatin1(text));
+    plain->setGeometry(label->geometry().translated(0, 24));
+    EXPECT_EQ(label->grab().toImage(), plain->grab().toImage()) << text;
+  }
+}
+
 // Presses and releases on a glass button, and what the program hears of them.
 class GlassButtons : public Controls {
  protected:
