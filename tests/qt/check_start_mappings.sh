@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# What a start maps where GNOME's custom shortcuts are not the hot key's mechanism: nothing of
-# GIO, which only that mechanism uses (GNOME on Wayland without the portal's global shortcuts).
-#   check_no_gio.sh PROGRAM APP_ID
+# What a start on X11 loads beyond what a Qt window needs: nothing of GIO, which only GNOME's
+# custom shortcuts use (GNOME on Wayland without the portal's global shortcuts), and no image
+# plug-in (the window icon is PNG, read by Qt itself).
+#   check_start_mappings.sh PROGRAM APP_ID
 # Run on a private X display (with_xvfb.sh) with a session bus of its own (dbus-run-session).
 set -euo pipefail
 program=$1
@@ -34,4 +35,7 @@ gdbus wait --session --timeout 60 "$app_id" || fail "the program never took $app
 if grep 'libgio-2\.0' "/proc/$pid/maps"; then
   fail "the running program has loaded GIO"
 fi
-echo "no GIO linked or loaded"
+if grep '/imageformats/' "/proc/$pid/maps"; then
+  fail "the running program has loaded an image plug-in"
+fi
+echo "no GIO linked or loaded, no image plug-in loaded"
