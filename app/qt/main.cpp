@@ -69,11 +69,13 @@ int main(int argc, char** argv) {
     return 1;  // said already why
   }
   hayamiru::ui::markStartup(hayamiru::ui::StartupStep::ToolkitReady);
-  // Every size built in (app/qt/CMakeLists.txt says which). Read as PNG outright: guessing
-  // the format would load every image plug-in Qt has.
+  // Every size built in (app/qt/CMakeLists.txt says which). Read as PNG outright, with no
+  // guessing: a reader allowed to guess asks every image plug-in Qt has whether it knows the
+  // file, loading each and the libraries under them (libjpeg among them).
   QIcon icon;
   for (const QString& name : QDir(QStringLiteral(":/icons")).entryList(QDir::Files)) {
     QImageReader reader(QStringLiteral(":/icons/") + name, "png");
+    reader.setAutoDetectImageFormat(false);
     icon.addPixmap(QPixmap::fromImage(reader.read()));
   }
   QGuiApplication::setWindowIcon(icon);

@@ -1,14 +1,16 @@
 // Measures the Linux program the way its users feel it: how fast its window appears, how much
 // memory it holds, how exactly a stop freezes the time, and how much processor time it uses
-// running and idle. Start-up and memory are compared with an empty Qt window of the same
-// outline, launched in turn under the same conditions.
+// running and idle. Start-up and memory are compared with two floors launched in turn under
+// the same conditions: an empty Qt window of the same outline, and the same window drawing a
+// line of Japanese text in the program's face, the least a program of its kind must do. The
+// ratios are to the second.
 //
 // The time to the window is read from the X server's own notices (the window manager maps
 // the frame around the new window), never by asking again and again; memory from the
 // kernel's summary of the process's mappings; processor time from the scheduler's
 // nanosecond counters of each thread.
 //
-// Usage: bench_driver <hayamiru> <floor_window> <result.json> [launches]
+// Usage: bench_driver <hayamiru> <floor_window> <floor_text_window> <result.json> [launches]
 // on the X display in DISPLAY, with a window manager running.
 
 #include <X11/Xatom.h>
@@ -383,30 +385,41 @@ struct Comparison {
   const char* measure;
   const char* key;
   double program;
-  double floor;
+  double emptyFloor;
+  double textFloor;
+  double target;  // the greatest ratio to the text floor aimed at; 0 for none
 
-  double ratio() const { return program / floor; }
+  double ratio() const { return program / textFloor; }
 };
+
+// Where a figure stands against what is aimed at.
+const char* verdict(double value, double target) {
+  return value <= target ? "ok" : "over";
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 4) {
+  if (argc < 5) {
     std::fprintf(stderr,
-                 "usage: bench_driver <hayamiru> <floor_window> <result.json> [launches]\n");
+                 "usage: bench_driver <hayamiru> <floor_window> <floor_text_window> <result.json> "
+                 "[launches]\n");
     return 2;
   }
   const std::string program = argv[1];
   const std::string floorProgram = argv[2];
-  const std::string jsonPath = argv[3];
-  const int launches = argc > 4 ? std::atoi(argv[4]) : 30;
+  const std::string textFloorProgram = argv[3];
+  const std::string jsonPath = argv[4];
+  const int launches = argc > 5 ? std::atoi(argv[5]) : 30;
   XConnection x;
 
   // Start-up and memory, in turn, so that machine noise hits both alike.
   LaunchFigures programFigures;
   LaunchFigures floorFigures;
+  LaunchFigures textFloorFigures;
   for (int i = 0; i < launches; ++i) {
     floorFigures.measure(x, floorProgram);
+    textFloorFigures.measure(x, textFloorProgram);
     programFigures.measure(x, program);
   }
 
@@ -456,36 +469,52 @@ int main(int argc, char** argv) {
   const double runPercent = runCpu / 20000.0 * 100.0;
   const double idlePercent = idleCpu / 20000.0 * 100.0;
 
-  const Comparison comparisons[] = {
-      {"launch to window mapped (ms)", "startup_ms", median(programFigures.startMs),
-       median(floorFigures.startMs)},
-      {"resident 1 s later (KiB)", "rss_kib", median(programFigures.rssKiB),
-       median(floorFigures.rssKiB)},
-      {"anonymous 1 s later (KiB)", "anonymous_kib", median(programFigures.anonymousKiB),
-       median(floorFigures.anonymousKiB)},
-      {"proportional 1 s later (KiB)", "pss_kib", median(programFigures.pssKiB),
-       median(floorFigures.pssKiB)},
+  const auto compared = [&](const char* measure, const char* key,
+                            std::vector<double> LaunchFigures::*figures, double target) {
+    return Comparison{measure,
+                      key,
+                      median(programFigures.*figures),
+                      median(floorFigures.*figures),
+                      median(textFloorFigures.*figures),
+                      target};
   };
+  const Comparison comparisons[] = {
+      compared("launch to window mapped (ms)", "startup_ms", &LaunchFigures::startMs, 1.10),
+      compared("resident 1 s later (KiB)", "rss_kib", &LaunchFigures::rssKiB, 0),
+      compared("anonymous 1 s later (KiB)", "anonymous_kib", &LaunchFigures::anonymousKiB, 1.10),
+      compared("proportional 1 s later (KiB)", "pss_kib", &LaunchFigures::pssKiB, 0),
+  };
+  constexpr double kRunningTargetPercent = 0.10;
 
-  std::printf("medians of %d launches each      %10s %10s %6s\n", launches, "Hayamiru", "floor",
-              "ratio");
+  std::printf("medians of %d launches each      %10s %10s %10s %6s\n", launches, "Hayamiru",
+              "empty", "text", "ratio");
   for (const Comparison& c : comparisons) {
-    std::printf("%-34s %10.1f %10.1f %6.2f\n", c.measure, c.program, c.floor, c.ratio());
+    std::printf("%-34s %10.1f %10.1f %10.1f %6.2f", c.measure, c.program, c.emptyFloor, c.textFloor,
+                c.ratio());
+    if (c.target > 0) {
+      std::printf("  (<= %.2f: %s)", c.target, verdict(c.ratio(), c.target));
+    }
+    std::printf("\n");
   }
+  std::printf("(ratio: to the floor drawing Japanese text; empty: the empty window)\n");
   std::printf("%-34s %10.2f\n", "stop error (ms, median of |err|)", errors.medianMs);
   std::printf("%-34s %10.2f\n", "stop error (ms, worst)", errors.worstMs);
   for (const StopSample& s : stops) {
     std::printf("  stop after %6.0f ms: error %+7.2f ms\n", s.intervalMs, s.errorMs);
   }
-  std::printf("%-34s %10.3f  (ns counts)\n", "CPU running (% of a core, 20 s)", runPercent);
-  std::printf("%-34s %10.3f  (ns counts)\n", "CPU idle (% of a core, 20 s)", idlePercent);
+  std::printf("%-34s %10.3f  (ns counts; <= %.2f: %s)\n", "CPU running (% of a core, 20 s)",
+              runPercent, kRunningTargetPercent, verdict(runPercent, kRunningTargetPercent));
+  std::printf("%-34s %10.3f  (ns counts; 0: %s)\n", "CPU idle (% of a core, 20 s)", idlePercent,
+              verdict(idlePercent, 0));
 
   std::ofstream json{jsonPath};
   json << "{\n  \"launches\": " << launches << ",\n";
   for (const Comparison& c : comparisons) {
     json << "  \"" << c.key << "_median\": " << c.program << ",\n"
-         << "  \"floor_" << c.key << "_median\": " << c.floor << ",\n"
-         << "  \"" << c.key << "_ratio\": " << c.ratio() << ",\n";
+         << "  \"floor_" << c.key << "_median\": " << c.emptyFloor << ",\n"
+         << "  \"text_floor_" << c.key << "_median\": " << c.textFloor << ",\n"
+         << "  \"" << c.key << "_ratio\": " << c.program / c.emptyFloor << ",\n"
+         << "  \"" << c.key << "_ratio_to_text_floor\": " << c.ratio() << ",\n";
   }
   json << "  \"stop_error_ms_median\": " << errors.medianMs << ",\n"
        << "  \"stop_error_ms_worst\": " << errors.worstMs << ",\n"

@@ -2,12 +2,17 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QToolTip>
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "backend_fixture.h"
@@ -94,6 +99,86 @@ TEST_F(Controls, EditHoldsItsTextAndIsReachedByClickNotByTab) {
   QTest::keyClicks(box, QStringLiteral("!"));
   EXPECT_EQ(edit.text(), "チームA!");
   EXPECT_EQ(box->focusPolicy(), Qt::ClickFocus);
+}
+
+// Every paint and layout request of the application's widgets, the painted areas in the
+// coordinates of `window`.
+class RepaintWatch final : public QObject {
+ public:
+  explicit RepaintWatch(QWidget* window) : window_(window) { qApp->installEventFilter(this); }
+  ~RepaintWatch() override { qApp->removeEventFilter(this); }
+  RepaintWatch(const RepaintWatch&) = delete;
+  RepaintWatch& operator=(const RepaintWatch&) = delete;
+
+  bool eventFilter(QObject* receiver, QEvent* event) override {
+    auto* widget = qobject_cast<QWidget*>(receiver);
+    if (widget != nullptr && event->type() == QEvent::LayoutRequest) {
+      laidOut.push_back(widget->metaObject()->className());
+    } else if (widget != nullptr && event->type() == QEvent::Paint && widget->window() == window_) {
+      const QRect area = static_cast<QPaintEvent*>(event)->region().boundingRect();
+      painted.push_back({widget, QRect(widget->mapTo(window_, area.topLeft()), area.size())});
+    }
+    return false;
+  }
+
+  bool paintedWidget(const QWidget* widget) const {
+    return std::any_of(painted.begin(), painted.end(),
+                       [widget](const auto& paint) { return paint.first == widget; });
+  }
+
+  std::vector<std::string> laidOut;
+  std::vector<std::pair<const QWidget*, QRect>> painted;
+
+ private:
+  QWidget* window_;
+};
+
+// The running display's tick: its new text repaints the display's own area and nothing
+// else, and nothing in the window is laid out again.
+TEST_F(Controls, NewDisplayTextRepaintsOnlyTheDisplayAndLaysOutNothing) {
+  ui::Label& display = form->addLabel(layout::display());
+  auto* label = form->window()->findChild<QLabel*>();
+  ASSERT_NE(label, nullptr);
+  RepaintWatch watch(form->window());
+  display.setText("00:00:01.234");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return watch.paintedWidget(label); }));
+  QCoreApplication::sendPostedEvents();
+  const QRect own(label->mapTo(form->window(), QPoint()), label->size());
+
+  for (const char* text : {"00:00:01.567", "00:00:01.890", "00:00:02.123"}) {
+    watch.laidOut.clear();
+    watch.painted.clear();
+    display.setText(text);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watch.paintedWidget(label); })) << text;
+    // A layout request would be posted with the text, before the repaint; here it would be
+    // delivered at the latest.
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(watch.laidOut, std::vector<std::string>{}) << text;
+    for (const auto& [widget, area] : watch.painted) {
+      EXPECT_TRUE(own.contains(area))
+          << text << ": " << widget->metaObject()->className() << " painted outside the display";
+    }
+    EXPECT_EQ(label->text(), QString::fromLatin1(text));
+  }
+}
+
+// The running display draws its digits from glyphs shaped once; on screen it must be the
+// label Qt would draw, pixel for pixel, for the first text and for every one after it.
+TEST_F(Controls, DisplayLooksAsAPlainLabelOfItsTextAtEveryTick) {
+  ui::Label& display = form->addLabel(layout::display());
+  auto* label = form->window()->findChild<QLabel*>();
+  ASSERT_NE(label, nullptr);
+  auto* plain = new QLabel(form->window());
+  plain->setTextFormat(label->textFormat());
+  plain->setFont(label->font());
+  plain->setAlignment(label->alignment());
+  for (const char* text : {"00:00:00.000", "00:00:01.234", "00:00:56.789", "00:01:00.000",
+                           "12:34:56.789", "1", "100:00:00.00000", "00:00:00.000"}) {
+    display.setText(text);
+    plain->setText(QString::fromLatin1(text));
+    plain->setGeometry(label->geometry().translated(0, 24));
+    EXPECT_EQ(label->grab().toImage(), plain->grab().toImage()) << text;
+  }
 }
 
 // Presses and releases on a glass button, and what the program hears of them.

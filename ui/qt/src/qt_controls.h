@@ -31,6 +31,7 @@ class QtLabel final : public ui::Label {
 
  private:
   void fitToText();
+  void place(int left, int top, int width, int height);
   bool sameWidthAsShown(const QString& text) const;
 
   QLabel* label_;

@@ -1,7 +1,5 @@
 // GLib's headers name struct members `signals`, which Qt defines as a keyword: they come first.
-#define G_SETTINGS_ENABLE_BACKEND
-#include <gio/gio.h>
-#include <gio/gsettingsbackend.h>
+#include "qt_gio_library.h"
 
 // Qt after GLib.
 #include <QStringList>
@@ -40,27 +38,35 @@ constexpr std::array<const char*, 5> kActionSchemas{
 // press.
 constexpr int kCommandLatencySpreadMs = 300;
 
+// Called only once lookUp() has found GIO loaded: every object below comes from it.
+const GioLibrary& gio() {
+  return *GioLibrary::get();
+}
+
 struct GObjectDeleter {
-  void operator()(gpointer object) const { g_object_unref(object); }
+  void operator()(gpointer object) const { gio().object_unref(object); }
 };
 using Settings = std::unique_ptr<GSettings, GObjectDeleter>;
 
 struct StrvDeleter {
-  void operator()(gchar** strings) const { g_strfreev(strings); }
+  void operator()(gchar** strings) const { gio().strfreev(strings); }
 };
 using Strv = std::unique_ptr<gchar*, StrvDeleter>;
 
 struct SchemaDeleter {
-  void operator()(GSettingsSchema* schema) const { g_settings_schema_unref(schema); }
+  void operator()(GSettingsSchema* schema) const { gio().settings_schema_unref(schema); }
 };
 using Schema = std::unique_ptr<GSettingsSchema, SchemaDeleter>;
 
 Schema lookUp(const char* id) {
-  GSettingsSchemaSource* source = g_settings_schema_source_get_default();
+  if (GioLibrary::get() == nullptr) {
+    return nullptr;
+  }
+  GSettingsSchemaSource* source = gio().settings_schema_source_get_default();
   if (source == nullptr) {
     return nullptr;
   }
-  return Schema(g_settings_schema_source_lookup(source, id, TRUE));
+  return Schema(gio().settings_schema_source_lookup(source, id, TRUE));
 }
 
 // Settings of a schema that is installed; none otherwise (GSettings would end the program).
@@ -68,12 +74,13 @@ Settings settingsFor(const char* id, const char* path = nullptr) {
   if (!lookUp(id)) {
     return nullptr;
   }
-  return Settings(path != nullptr ? g_settings_new_with_path(id, path) : g_settings_new(id));
+  return Settings(path != nullptr ? gio().settings_new_with_path(id, path)
+                                  : gio().settings_new(id));
 }
 
 QStringList stringsOf(GSettings* settings, const char* key) {
   QStringList strings;
-  const Strv values(g_settings_get_strv(settings, key));
+  const Strv values(gio().settings_get_strv(settings, key));
   for (gchar** value = values.get(); *value != nullptr; ++value) {
     strings << QString::fromUtf8(*value);
   }
@@ -81,9 +88,9 @@ QStringList stringsOf(GSettings* settings, const char* key) {
 }
 
 QString stringOf(GSettings* settings, const char* key) {
-  gchar* value = g_settings_get_string(settings, key);
+  gchar* value = gio().settings_get_string(settings, key);
   QString text = QString::fromUtf8(value);
-  g_free(value);
+  gio().free(value);
   return text;
 }
 
@@ -97,11 +104,11 @@ bool setStrings(GSettings* settings, const char* key, const QStringList& strings
     values.push_back(s.constData());
   }
   values.push_back(nullptr);
-  return g_settings_set_strv(settings, key, values.data()) != FALSE;
+  return gio().settings_set_strv(settings, key, values.data()) != FALSE;
 }
 
 bool setString(GSettings* settings, const char* key, const QString& value) {
-  return g_settings_set_string(settings, key, value.toUtf8().constData()) != FALSE;
+  return gio().settings_set_string(settings, key, value.toUtf8().constData()) != FALSE;
 }
 
 // An accelerator taken apart: which modifiers, and the key's name in lower case.
@@ -140,13 +147,13 @@ std::optional<Combination> parse(const QString& accelerator) {
 }
 
 bool backendKeepsSettings() {
-  GSettingsBackend* backend = g_settings_backend_get_default();
+  GSettingsBackend* backend = gio().settings_backend_get_default();
   if (backend == nullptr) {
     return false;
   }
   // Without dconf, GLib keeps settings in memory only: nothing would reach the settings daemon.
-  const QString type = QString::fromUtf8(G_OBJECT_TYPE_NAME(backend));
-  g_object_unref(backend);
+  const QString type = QString::fromUtf8(gio().type_name(G_OBJECT_TYPE(backend)));
+  gio().object_unref(backend);
   return type != QStringLiteral("GMemorySettingsBackend") &&
          type != QStringLiteral("GNullSettingsBackend");
 }
@@ -184,26 +191,26 @@ std::optional<QString> GnomeShortcuts::holderOf(const QString& accelerator) {
     if (!schema || !settings) {
       continue;
     }
-    const Strv keys(g_settings_schema_list_keys(schema.get()));
+    const Strv keys(gio().settings_schema_list_keys(schema.get()));
     for (gchar** key = keys.get(); *key != nullptr; ++key) {
-      GSettingsSchemaKey* schemaKey = g_settings_schema_get_key(schema.get(), *key);
-      const GVariantType* type = g_settings_schema_key_get_value_type(schemaKey);
+      GSettingsSchemaKey* schemaKey = gio().settings_schema_get_key(schema.get(), *key);
+      const GVariantType* type = gio().settings_schema_key_get_value_type(schemaKey);
       QStringList bindings;
-      if (g_variant_type_equal(type, G_VARIANT_TYPE_STRING_ARRAY)) {
+      if (gio().variant_type_equal(type, G_VARIANT_TYPE_STRING_ARRAY)) {
         bindings = stringsOf(settings.get(), *key);
-      } else if (g_variant_type_equal(type, G_VARIANT_TYPE_STRING) &&
+      } else if (gio().variant_type_equal(type, G_VARIANT_TYPE_STRING) &&
                  QByteArray(*key) != kCustomList) {
         bindings << stringOf(settings.get(), *key);
       }
       std::optional<QString> holder;
       for (const QString& binding : bindings) {
         if (sameCombination(binding, accelerator)) {
-          const char* summary = g_settings_schema_key_get_summary(schemaKey);
+          const char* summary = gio().settings_schema_key_get_summary(schemaKey);
           holder = QString::fromUtf8(summary != nullptr ? summary : *key);
           break;
         }
       }
-      g_settings_schema_key_unref(schemaKey);
+      gio().settings_schema_key_unref(schemaKey);
       if (holder) {
         return holder;
       }
@@ -239,7 +246,7 @@ bool GnomeShortcuts::setOwn(const QString& name, const QString& command, const Q
     paths << QString::fromLatin1(kOwnPath);
     written = setStrings(media.get(), kCustomList, paths);
   }
-  g_settings_sync();
+  gio().settings_sync();
   return written;
 }
 
@@ -257,14 +264,14 @@ bool GnomeShortcuts::removeOwn() {
   }
   // Also an entry that was written but never listed: its keys would come back with the path.
   for (const char* key : {"name", "command", "binding"}) {
-    if (GVariant* value = g_settings_get_user_value(own.get(), key)) {
-      g_variant_unref(value);
-      g_settings_reset(own.get(), key);
+    if (GVariant* value = gio().settings_get_user_value(own.get(), key)) {
+      gio().variant_unref(value);
+      gio().settings_reset(own.get(), key);
       found = true;
     }
   }
   // Before the program may end at once.
-  g_settings_sync();
+  gio().settings_sync();
   return found;
 }
 
@@ -273,10 +280,10 @@ int GnomeShortcuts::repeatWindowMilliseconds() {
   if (!keyboard) {
     return 500 + kCommandLatencySpreadMs;  // GNOME's default delay
   }
-  if (g_settings_get_boolean(keyboard.get(), "repeat") == FALSE) {
+  if (gio().settings_get_boolean(keyboard.get(), "repeat") == FALSE) {
     return 0;
   }
-  return int(g_settings_get_uint(keyboard.get(), "delay")) + kCommandLatencySpreadMs;
+  return int(gio().settings_get_uint(keyboard.get(), "delay")) + kCommandLatencySpreadMs;
 }
 
 }  // namespace hayamiru::qt

@@ -38,8 +38,7 @@ QtLabel::QtLabel(QWidget& parent, const ui::LabelOptions& options)
   label_->setTextFormat(Qt::PlainText);
   label_->setFont(toQFont(options.font));
   label_->setAlignment((rightJustify_ ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);
-  label_->setGeometry(options.bounds.left, options.bounds.top, options.bounds.width,
-                      options.bounds.height);
+  place(options.bounds.left, options.bounds.top, options.bounds.width, options.bounds.height);
   label_->setText(toQString(options.text));
   digitsOfOneWidth_ = autoSize_ && digitsOfOneWidth(label_->font());
   fitToText();
@@ -92,7 +91,15 @@ void QtLabel::fitToText() {
   const QSize size(text.width(), std::max(text.height(), metrics.height()));
   const ui::Rect fitted =
       ui::fittedLabelBounds(bounds(), size.width(), size.height(), rightJustify_);
-  label_->setGeometry(fitted.left, fitted.top, fitted.width, fitted.height);
+  place(fitted.left, fitted.top, fitted.width, fitted.height);
+}
+
+// A label's size is the program's to set, never a layout's: fixed, so that a new text (the
+// running display's, several times a second) asks the window for no new layout and only
+// repaints the label.
+void QtLabel::place(int left, int top, int width, int height) {
+  label_->setFixedSize(width, height);
+  label_->move(left, top);
 }
 
 }  // namespace hayamiru::qt

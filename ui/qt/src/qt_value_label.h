@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QGlyphRun>
 #include <QLabel>
+#include <QList>
 #include <QString>
 #include <QTimer>
+#include <array>
 
 namespace hayamiru::qt {
 
@@ -22,9 +25,24 @@ class ValueLabel final : public QLabel {
   QString accessibleText() const;
   void setValueText(const QString& text);
 
+ protected:
+  // Draws the text as a label does, from glyphs shaped once: a running value changes only
+  // digits, and where all digits are one width a new value has the glyphs of the last one,
+  // in the same places, with other digits. Anything else is drawn as a label draws it.
+  void paintEvent(QPaintEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
  private:
+  bool plainlyLaidOut() const;
+  bool shape(const QString& outline);
+
   QString name_;
   QTimer rest_;
+  // The text the glyphs were shaped for, every digit of it a '0'; empty for none.
+  QString outline_;
+  QList<QGlyphRun> runs_;
+  std::array<quint32, 10> digitGlyphs_{};
+  qreal advance_ = 0;
 };
 
 }  // namespace hayamiru::qt
