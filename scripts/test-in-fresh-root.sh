@@ -8,14 +8,15 @@
 # Debian mirror that apt here uses; takes as long as the test command plus installing its
 # packages.
 #
-# The test command's Debian 13 stage runs its desktop suites so, in a root that has a
-# profile's packages installed already, and that is made once and then kept: --profile,
-# --saved, --tree and --out.
+# The test command's Debian 13 and forky stages run their desktop suites so, in a root that
+# has a profile's packages installed already, and that is made once and then kept: --profile,
+# --saved, --tree and --out (and, for forky, --uninstallable).
 #
 #   bash scripts/test-in-fresh-root.sh [--suite SUITE] [--profile PROFILE [--saved DIR]]
 #                                      [--tree] [--out DIR] [--keep] [--root DIR]
-#                                      [-- COMMAND...]
-#     --suite SUITE      the Debian release: bookworm (default) or trixie
+#                                      [--uninstallable STATUS] [-- COMMAND...]
+#     --suite SUITE      the Debian release: bookworm (default), trixie or forky (testing,
+#                        made with debootstrap's sid script where it has none of its own)
 #     --profile PROFILE  installs the packages of scripts/install-deps.sh's PROFILE in the
 #                        root before the command runs
 #     --saved DIR        keeps the root so prepared in DIR (a compressed tar named by the
@@ -30,12 +31,17 @@
 #     --keep             leave the root in place afterwards (default: removed)
 #     --root DIR         make it in DIR, which must not exist (default: a new folder in
 #                        /var/tmp)
+#     --uninstallable STATUS
+#                        when apt cannot install the profile's packages from the release's
+#                        archive as it is now (testing in a transition: a package missing or
+#                        its dependencies unmet), says apt's reason and exits with STATUS
+#                        instead of failing
 #     COMMAND            run instead of `bash scripts/test.sh`, in ~/hayamiru, as the user
 # What this script leaves in DIR (of --saved or --out) belongs to DIR's owner, not to root.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 usage="usage: $0 [--suite SUITE] [--profile PROFILE [--saved DIR]] [--tree] [--out DIR]"
-usage+=" [--keep] [--root DIR] [-- COMMAND...]"
+usage+=" [--keep] [--root DIR] [--uninstallable STATUS] [-- COMMAND...]"
 arguments=("$@")
 suite=bookworm
 profile=
@@ -44,6 +50,7 @@ tree=
 out=
 keep=
 fresh=
+uninstallable=
 while (($# > 0)); do
   case $1 in
     --suite) suite=${2:?$usage}; shift ;;
@@ -53,6 +60,7 @@ while (($# > 0)); do
     --out) out=${2:?$usage}; shift ;;
     --keep) keep=1 ;;
     --root) fresh=${2:?$usage}; shift ;;
+    --uninstallable) uninstallable=${2:?$usage}; shift ;;
     --) shift; break ;;
     *) echo "$usage" >&2; exit 2 ;;
   esac
@@ -177,10 +185,20 @@ in_root() {
 }
 
 includes=git,ca-certificates,sudo
+# A debootstrap older than the release has no script for it; testing is made as unstable is.
+debootstrap_script=
+if [[ ! -e /usr/share/debootstrap/scripts/$suite ]]; then
+  debootstrap_script=/usr/share/debootstrap/scripts/sid
+fi
+# Testing (forky) and unstable move: the mirror that serves them here can hold an index past
+# its Valid-Until date, which apt would refuse.
+testing=
+case $suite in forky | sid) testing=1 ;; esac
 make_root() {
-  log "debootstrap $suite from $mirror into $fresh"
+  log "debootstrap $suite from $mirror into $fresh" \
+    "${debootstrap_script:+(with $debootstrap_script)}"
   debootstrap --variant=minbase --include="$includes" "$suite" "$fresh" "$mirror" \
-    >"$fresh.debootstrap.log" 2>&1 ||
+    $debootstrap_script >"$fresh.debootstrap.log" 2>&1 ||
     { tail -n 20 "$fresh.debootstrap.log" >&2; log "debootstrap failed"; exit 1; }
   rm -f "$fresh.debootstrap.log"
   cat >"$fresh/etc/apt/sources.list" <<SOURCES
@@ -188,8 +206,14 @@ deb $mirror $suite main
 deb $mirror $suite-updates main
 deb $security $suite-security main
 SOURCES
+  [[ -z $testing ]] ||
+    echo 'Acquire::Check-Valid-Until "false";' >"$fresh/etc/apt/apt.conf.d/hayamiru-valid-until"
   took "debootstrap"
 }
+
+# What apt says when the archive, not the machine, keeps it from installing the packages.
+apt_cannot='unmet dependencies\|Unable to correct problems\|has no installation candidate'
+apt_cannot+='\|Unable to locate package'
 
 # The root with the profile's packages: saved under a name that changes with the package list.
 prepared=
@@ -222,8 +246,20 @@ if [[ -n $profile && -z $restored ]]; then
   echo force-unsafe-io >"$fresh/etc/dpkg/dpkg.cfg.d/hayamiru-unsafe-io"
   log "installing the packages of '$profile'"
   # Its thousands of lines only where it fails, as debootstrap's.
-  in_root bash -s "$profile" <"$here/scripts/install-deps.sh" >"$fresh.install.log" 2>&1 ||
-    { tail -n 20 "$fresh.install.log" >&2; log "installing the packages failed"; exit 1; }
+  if ! in_root bash -s "$profile" <"$here/scripts/install-deps.sh" >"$fresh.install.log" 2>&1
+  then
+    if [[ -n $uninstallable ]] && grep -q "$apt_cannot" "$fresh.install.log"; then
+      # apt's reason, and not the rest: the archive, not this machine, is at fault.
+      grep -E '^The following packages have unmet|^ .* : |^ {3,}[^ ]|^E: ' \
+        "$fresh.install.log" | head -n 30 >&2
+      log "NOT RUN: the packages of '$profile' cannot be installed from $suite at present" \
+        "(apt's reason above)"
+      exit "$uninstallable"
+    fi
+    tail -n 20 "$fresh.install.log" >&2
+    log "installing the packages failed"
+    exit 1
+  fi
   grep -m1 '^Installing for' "$fresh.install.log" >&2 || true
   rm -f "$fresh.install.log"
   in_root apt-get clean
