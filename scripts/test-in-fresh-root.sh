@@ -134,6 +134,9 @@ cleanup() {
   set +e
   unmount_all "$fresh"
   rm -rf "$logs"
+  [[ -z ${partial:-} ]] || rm -f "$partial"
+  # Given back before the root's removal, which takes a while: the next run may have begun.
+  [[ -z ${kept:-} || ! -d ${kept:-} ]] || chown -R "$(owner_of "$saved")" "$kept"
   # Nothing may be left mounted under the root before it is removed: the working tree and the
   # kept build are bound into it from the same disk.
   if [[ -n $(mounts_under "$fresh") ]]; then
@@ -143,8 +146,6 @@ cleanup() {
   elif [[ -d $fresh ]]; then
     log "kept $fresh"
   fi
-  [[ -z ${partial:-} ]] || rm -f "$partial"
-  [[ -z ${kept:-} || ! -d ${kept:-} ]] || chown -R "$(owner_of "$saved")" "$kept"
   exit "$status"
 }
 trap cleanup EXIT
