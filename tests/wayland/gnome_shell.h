@@ -23,6 +23,8 @@
 #include <initializer_list>
 #include <iterator>
 
+#include "patience.h"
+
 namespace hayamiru::desktop_tests {
 
 // X keysyms, as the remote-desktop interface takes keys.
@@ -99,8 +101,13 @@ class Shell {
             QRect(fields[4].toInt(), fields[5].toInt(), fields[6].toInt(), fields[7].toInt()),
             fields[8] == QStringLiteral("true"), fields[9] == QStringLiteral("1")};
   }
-  bool waitForWindow(const QString& part) {
-    return QTest::qWaitFor([&] { return !window(part).frame.isEmpty(); }, 10000);
+  ::testing::AssertionResult waitForWindow(const QString& part) {
+    if (QTest::qWaitFor([&] { return !window(part).frame.isEmpty(); }, kPatience)) {
+      return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure()
+           << "no window \"" << part.toStdString() << "\" appeared within " << kPatience / 1000
+           << " s; the windows: " << stacking().join(u'|').toStdString();
   }
 
   // The titles of the windows from the bottom of the stack to its top.
@@ -125,7 +132,7 @@ class Shell {
                    .arg(to.y()));
           return QTest::qWaitFor([&] { return window(part).frame.topLeft() == to; }, 300);
         },
-        5000);
+        kPatience);
   }
   // As the close box of the window's title bar would.
   void close(const QString& part) {
@@ -164,7 +171,7 @@ class Shell {
                   .arg(part.isEmpty() ? QStringLiteral("a.meta_window") : findWindow(part)));
           return seen == QStringLiteral("%1,%2,true").arg(at.x()).arg(at.y());
         },
-        5000))
+        kPatience))
         << "the pointer is not over " << part.toStdString() << " at " << at.x() << "," << at.y()
         << ": " << seen.toStdString();
     // An X11 window gets the press from XWayland, which places it by where it last saw the
@@ -174,16 +181,19 @@ class Shell {
                             "x, y); while (a && !a.meta_window) a = a.get_parent(); return a ? "
                             "String(a.meta_window.get_client_type()) : ''; })()")) ==
         QStringLiteral("1")) {
+      QByteArray located;
       EXPECT_TRUE(QTest::qWaitFor(
           [&] {
             QProcess xdotool;
             xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("getmouselocation")});
-            xdotool.waitForFinished(5000);
-            return xdotool.readAllStandardOutput().startsWith(
+            xdotool.waitForFinished(kPatience);
+            located = xdotool.readAllStandardOutput().trimmed();
+            return located.startsWith(
                 QStringLiteral("x:%1 y:%2 ").arg(at.x()).arg(at.y()).toUtf8());
           },
-          5000))
-          << "XWayland did not see the pointer arrive";
+          kPatience))
+          << "XWayland did not see the pointer arrive at " << at.x() << "," << at.y() << " within "
+          << kPatience / 1000 << " s; xdotool last said \"" << located.toStdString() << "\"";
     }
   }
 

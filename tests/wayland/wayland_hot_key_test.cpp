@@ -51,7 +51,7 @@ class Input {
  public:
   explicit Input(const QProcessEnvironment& env)
       : tool_(QStringLiteral(HAYAMIRU_FAKE_INPUT), {}, env) {
-    ready_ = tool_.waitFor(QStringLiteral("^ready"));
+    ready_ = bool(tool_.waitFor(QStringLiteral("^ready")));
   }
   bool ready() const { return ready_; }
 
@@ -77,7 +77,7 @@ class Input {
     const int done = tool_.count(QStringLiteral("(?m)^ok$"));
     tool_.write(line.toUtf8() + '\n');
     EXPECT_TRUE(
-        QTest::qWaitFor([&] { return tool_.count(QStringLiteral("(?m)^ok$")) > done; }, 3000))
+        QTest::qWaitFor([&] { return tool_.count(QStringLiteral("(?m)^ok$")) > done; }, kPatience))
         << line.toStdString() << ": " << tool_.output().toStdString();
   }
 
@@ -139,7 +139,8 @@ class KWin {
         scripting.call(QStringLiteral("loadScript"), file.fileName(), plugin);
     EXPECT_TRUE(id.isValid()) << id.error().message().toStdString();
     scripting.call(QStringLiteral("start"));
-    const bool reported = QTest::qWaitFor([&] { return reports_.reports.size() > before; }, 3000);
+    const bool reported =
+        QTest::qWaitFor([&] { return reports_.reports.size() > before; }, kPatience);
     scripting.call(QStringLiteral("unloadScript"), plugin);
     EXPECT_TRUE(reported) << "the KWin script did not report";
     return reported ? reports_.reports.last() : QString();
@@ -161,8 +162,12 @@ class KWin {
     const auto at = [&](int i) { return qRound(fields[i].toDouble()); };
     return {QRect(at(0), at(1), at(2), at(3)), fields[4] == QStringLiteral("true")};
   }
-  bool waitForWindow(const QString& part) {
-    return QTest::qWaitFor([&] { return !window(part).frame.isEmpty(); }, 8000);
+  ::testing::AssertionResult waitForWindow(const QString& part) {
+    if (QTest::qWaitFor([&] { return !window(part).frame.isEmpty(); }, kPatience)) {
+      return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "no window \"" << part.toStdString()
+                                         << "\" appeared within " << kPatience / 1000 << " s";
   }
 
   // As the close box of the window's title bar would.
@@ -300,7 +305,7 @@ class WaylandHotKey : public ::testing::Test {
     env.insert(QStringLiteral("QT_WAYLAND_DISABLE_WINDOWDECORATION"), QStringLiteral("1"));
     other_ = std::make_unique<Program>(QStringLiteral(HAYAMIRU_FOCUS_WINDOW), QStringList(), env);
     ASSERT_TRUE(other_->waitFor(QStringLiteral("(?m)^focus$")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return kwin_.window(kOtherCaption).active; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kwin_.window(kOtherCaption).active; }, kPatience));
     kwin_.moveAside(kOtherCaption);
     ASSERT_FALSE(kwin_.window(kOtherCaption).frame.intersects(main_))
         << "the other window covers the stopwatch";
@@ -341,7 +346,8 @@ TEST_F(WaylandHotKey, ConfiguredChordStartsStopsAndContinuesWhileAnotherProgramH
   ASSERT_FALSE(running());
 
   input_->chord({kKeyLeftAlt, kKeyF5});
-  ASSERT_TRUE(QTest::qWaitFor([&] { return running(); }, 3000)) << "the chord did not start it";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return running(); }, kPatience))
+      << "the chord did not start it";
   kwin_.saveScreenshot(main_, QStringLiteral("wayland-main-running.png"));
   kwin_.saveScreenshot(QRect(0, 0, 1024, 768), QStringLiteral("wayland-desktop-running.png"));
 
@@ -361,7 +367,7 @@ TEST_F(WaylandHotKey, ConfiguredChordStartsStopsAndContinuesWhileAnotherProgramH
   EXPECT_EQ(stopwatch(), stopped);
 
   input_->chord({kKeyLeftAlt, kKeyF5});  // a stopped run goes on
-  EXPECT_TRUE(QTest::qWaitFor([&] { return running(); }, 3000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return running(); }, kPatience));
   EXPECT_EQ(activations(), 3);
   EXPECT_TRUE(kwin_.window(kOtherCaption).active);
 }
@@ -395,7 +401,8 @@ TEST_F(WaylandHotKey, FirstStartBindsTheChordWithoutOpeningSettingsAndARestartAs
     ASSERT_NO_FATAL_FAILURE(focusOtherProgram());
     const QString reset = stopwatch();
     input_->chord({kKeyLeftShift, kKeyF8});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return running(); }, 3000)) << "the chord did not start it";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return running(); }, kPatience))
+        << "the chord did not start it";
     input_->chord({kKeyLeftShift, kKeyF8});
     QTest::qWait(300);
     EXPECT_FALSE(running()) << "the chord did not stop it";
@@ -445,7 +452,7 @@ TEST_F(WaylandHotKey, KeyChangedInTheDialogTakesEffectAndTheOldOneIsGone) {
   EXPECT_TRUE(other_->waitFor(QStringLiteral("key Alt\\+F5"))) << "the old key still taken";
   EXPECT_EQ(stopwatch(), before);
   input_->chord({kKeyLeftAlt, kKeyF6});
-  EXPECT_TRUE(QTest::qWaitFor([&] { return running(); }, 3000)) << "the new key does nothing";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return running(); }, kPatience)) << "the new key does nothing";
 }
 
 TEST_F(WaylandHotKey, ExitLeavesNoBindingThatFires) {
@@ -509,7 +516,7 @@ TEST_F(WaylandHotKey, OnXWaylandTheWindowStaysAboveAndInItsPlace) {
                                  "width: w.frameGeometry.width, height: w.frameGeometry.height}; "
                                  "activate(w); report('moved');")
                       .arg(kOtherCaption));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return kwin_.window(kOtherCaption).active; }, 3000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return kwin_.window(kOtherCaption).active; }, kPatience));
   EXPECT_EQ(
       kwin_.runScript(QStringLiteral("report(find('%1').stackingOrder > find('%2').stackingOrder);")
                           .arg(kMainCaption, kOtherCaption)),
@@ -522,7 +529,7 @@ TEST_F(WaylandHotKey, OnXWaylandTheWindowStaysAboveAndInItsPlace) {
           const QImage below = kwin_.capture(QRect(other.left(), main_.bottom() + 10, 1, 1));
           return !below.isNull() && below.pixelColor(0, 0) != QColor(Qt::black);
         },
-        3000))
+        kPatience))
         << "the other window is not drawn";
     EXPECT_EQ(kwin_.capture(main_), alone) << "the other window covers the stopwatch";
     kwin_.saveScreenshot(QRect(0, 0, 1024, 768),
@@ -534,7 +541,7 @@ TEST_F(WaylandHotKey, OnXWaylandTheWindowStaysAboveAndInItsPlace) {
                                  "report('moved');")
                       .arg(kMainCaption));
   ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return kwin_.window(kMainCaption).frame.topLeft() == QPoint(620, 410); }, 3000));
+      [&] { return kwin_.window(kMainCaption).frame.topLeft() == QPoint(620, 410); }, kPatience));
   kwin_.close(kMainCaption);
   ASSERT_TRUE(hayamiru_->waitForExit());
   EXPECT_EQ(settings_.value(QStringLiteral("Form1Top")), QStringLiteral("410"));
@@ -581,7 +588,7 @@ TEST_F(ToggleCommand, StartsStopsAndContinuesAlsoWhileTheDialogIsOpen) {
   ASSERT_FALSE(kwin_.window(kDialogCaption).frame.intersects(main_));
   input_->movePointerAway();
   EXPECT_EQ(toggle(), 0);  // Stopped, dialog open: continues
-  EXPECT_TRUE(QTest::qWaitFor([&] { return running(); }, 3000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return running(); }, kPatience));
   EXPECT_EQ(toggle(), 0);
   QTest::qWait(300);
   EXPECT_FALSE(running());
