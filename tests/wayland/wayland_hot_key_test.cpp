@@ -26,7 +26,10 @@
 #include <QRegularExpression>
 #include <QTemporaryFile>
 #include <QTest>
+#include <iostream>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "accessibility_reader.h"
 #include "desktop_test_support.h"
@@ -185,15 +188,30 @@ class KWin {
                   .arg(part));
   }
 
+  // Whether the compositor hands the test pictures of the screen. KWin 6.4 and later take them
+  // only while compositing with OpenGL, which needs a render device: on a machine without one
+  // (a container) KWin composites with QPainter and answers every capture "cancelled". Asked
+  // once, with a picture of one pixel.
   bool offersScreenshots() {
-    return QDBusConnection::sessionBus()
-        .call(QDBusMessage::createMethodCall(
-            QStringLiteral("org.kde.KWin"), QStringLiteral("/org/kde/KWin/ScreenShot2"),
-            QStringLiteral("org.freedesktop.DBus.Introspectable"), QStringLiteral("Introspect")))
-        .arguments()
-        .value(0)
-        .toString()
-        .contains(QStringLiteral("org.kde.KWin.ScreenShot2"));
+    if (!offersScreenshots_) {
+      const bool hasInterface =
+          QDBusConnection::sessionBus()
+              .call(QDBusMessage::createMethodCall(
+                  QStringLiteral("org.kde.KWin"), QStringLiteral("/org/kde/KWin/ScreenShot2"),
+                  QStringLiteral("org.freedesktop.DBus.Introspectable"),
+                  QStringLiteral("Introspect")))
+              .arguments()
+              .value(0)
+              .toString()
+              .contains(QStringLiteral("org.kde.KWin.ScreenShot2"));
+      std::string error;
+      offersScreenshots_ = hasInterface && !grab(QRect(0, 0, 1, 1), error).isNull();
+      if (hasInterface && !*offersScreenshots_) {
+        std::cout << "KWin takes no pictures here (" << error
+                  << "); what the screen shows is not compared\n";
+      }
+    }
+    return *offersScreenshots_;
   }
   // A picture of `area` for the people who look at a run, where the compositor offers one.
   void saveScreenshot(const QRect& area, const QString& name) {
@@ -204,9 +222,20 @@ class KWin {
 
   // What the screen shows in `area`.
   QImage capture(const QRect& area) {
+    std::string error;
+    QImage image = grab(area, error);
+    if (image.isNull()) {
+      ADD_FAILURE() << error;
+    }
+    return image;
+  }
+
+ private:
+  // `area` as the compositor shows it; a null image and `error` where it gives none.
+  QImage grab(const QRect& area, std::string& error) {
     int pipe[2];
     if (::pipe2(pipe, O_CLOEXEC) != 0) {
-      ADD_FAILURE() << "no pipe";
+      error = "no pipe";
       return {};
     }
     QDBusInterface screenshot(QStringLiteral("org.kde.KWin"),
@@ -223,7 +252,7 @@ class KWin {
     }
     ::close(pipe[0]);
     if (!reply.isValid()) {
-      ADD_FAILURE() << "CaptureArea: " << reply.error().message().toStdString();
+      error = "CaptureArea: " + reply.error().message().toStdString();
       return {};
     }
     const QVariantMap& info = reply.value();
@@ -232,7 +261,7 @@ class KWin {
     const int stride = info.value(QStringLiteral("stride")).toInt();
     const auto format = QImage::Format(info.value(QStringLiteral("format")).toInt());
     if (data.size() < qsizetype(stride) * height) {
-      ADD_FAILURE() << "short screenshot: " << data.size() << " bytes";
+      error = "short screenshot: " + std::to_string(data.size()) + " bytes";
       return {};
     }
     return QImage(reinterpret_cast<const uchar*>(data.constData()), width, height, stride, format)
@@ -242,6 +271,7 @@ class KWin {
  private:
   ScriptReports reports_;
   int scripts_ = 0;
+  std::optional<bool> offersScreenshots_;
 };
 
 class WaylandHotKey : public ::testing::Test {
