@@ -22,6 +22,7 @@
 #include <QTest>
 #include <initializer_list>
 #include <iterator>
+#include <utility>
 
 #include "patience.h"
 
@@ -160,9 +161,7 @@ class Shell {
     QString seen;
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
-          pointer(QStringLiteral("p.notify_absolute_motion(GLib.get_monotonic_time(), %1, %2)")
-                      .arg(at.x())
-                      .arg(at.y()));
+          movePointer(at);
           seen = eval(
               QStringLiteral("(() => { const [x, y] = global.get_pointer(); let a = "
                              "global.stage.get_actor_at_pos(imports.gi.Clutter.PickMode.REACTIVE, "
@@ -181,9 +180,17 @@ class Shell {
                             "x, y); while (a && !a.meta_window) a = a.get_parent(); return a ? "
                             "String(a.meta_window.get_client_type()) : ''; })()")) ==
         QStringLiteral("1")) {
+      // A move to where the pointer already is moves nothing, so a move that XWayland missed
+      // (a window that did not take input yet, on a busy machine) is made again: a step aside
+      // and back.
       QByteArray located;
+      bool again = false;
       EXPECT_TRUE(QTest::qWaitFor(
           [&] {
+            if (std::exchange(again, true)) {
+              movePointer(at + QPoint(1, 0));
+              movePointer(at);
+            }
             QProcess xdotool;
             xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("getmouselocation")});
             xdotool.waitForFinished(kPatience);
@@ -217,6 +224,11 @@ class Shell {
   }
 
  private:
+  void movePointer(QPoint at) {
+    pointer(QStringLiteral("p.notify_absolute_motion(GLib.get_monotonic_time(), %1, %2)")
+                .arg(at.x())
+                .arg(at.y()));
+  }
   // Runs `statement` with `p` the compositor's virtual pointer, which the session's extension
   // made at the start: a Wayland program learns of a pointer made later only after a while, and
   // takes no click of it until then.
