@@ -98,7 +98,7 @@ profile_packages() {
       desktop_sessions
       # the Debian package's checks
       echo lintian
-      # the Debian root of the desktop suites on Debian 13, and its saved copy
+      # the Debian roots of the desktop suites on Debian 13 and forky, and their saved copies
       echo debootstrap zstd
       ;;
     desktops)

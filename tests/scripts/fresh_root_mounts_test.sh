@@ -86,9 +86,9 @@ for path in "$root" "$work/through a link/a root"; do
   check "mounts under '$path' are seen" test -n "$(mounts_under "$path")"
 done
 # A mount on a mount goes before it when they are undone.
-order=$(mounts_under "$root" | grep -nxF -e "$(realpath "$root")/dev/shm" -e "$(realpath "$root")/dev" |
-  cut -d: -f2 | uniq | tr '\n' ' ')
-check "a mount comes before the one it is on" test "$order" = "$(realpath "$root")/dev/shm $(realpath "$root")/dev "
+real=$(realpath "$root")
+order=$(mounts_under "$root" | grep -xF -e "$real/dev/shm" -e "$real/dev" | uniq | tr '\n' ' ')
+check "a mount comes before the one it is on" test "$order" = "$real/dev/shm $real/dev "
 check "a folder with no mounts has none" test -z "$(mounts_under "$work/taken")"
 
 unmount_all "$root"
