@@ -162,13 +162,17 @@ class Shell {
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
           movePointer(at);
-          seen = eval(
-              QStringLiteral("(() => { const [x, y] = global.get_pointer(); let a = "
-                             "global.stage.get_actor_at_pos(imports.gi.Clutter.PickMode.REACTIVE, "
-                             "x, y); while (a && !a.meta_window) a = a.get_parent(); return [x, y, "
-                             "a ? a.meta_window === %1 : false].join(','); })()")
-                  .arg(part.isEmpty() ? QStringLiteral("a.meta_window") : findWindow(part)));
-          return seen == QStringLiteral("%1,%2,true").arg(at.x()).arg(at.y());
+          // Where the shell has the pointer, whether it is over the window, and else what it is
+          // over instead: the actor there and the window it belongs to.
+          seen =
+              eval(QStringLiteral(
+                       "(() => { const [x, y] = global.get_pointer(); const hit = "
+                       "global.stage.get_actor_at_pos(imports.gi.Clutter.PickMode.REACTIVE, x, y); "
+                       "let a = hit; while (a && !a.meta_window) a = a.get_parent(); return [x, y, "
+                       "a ? a.meta_window === %1 : false, String(hit), "
+                       "a ? String(a.meta_window.get_title()) : 'no window'].join(','); })()")
+                       .arg(part.isEmpty() ? QStringLiteral("a.meta_window") : findWindow(part)));
+          return seen.startsWith(QStringLiteral("%1,%2,true,").arg(at.x()).arg(at.y()));
         },
         kPatience))
         << "the pointer is not over " << part.toStdString() << " at " << at.x() << "," << at.y()
