@@ -20,9 +20,16 @@ export default class TestSession extends Extension {
     } else {
       Main.overview.hide();
     }
+    // Nor later: GNOME 50 opened it in the middle of a run, and a click meant for a window
+    // landed on the window's preview in the overview.
+    this._shown = Main.overview.connect('shown', () => Main.overview.hide());
   }
 
   disable() {
+    if (this._shown) {
+      Main.overview.disconnect(this._shown);
+      this._shown = null;
+    }
     if (this._startup) {
       Main.layoutManager.disconnect(this._startup);
       this._startup = null;
