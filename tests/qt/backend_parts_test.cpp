@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "hayamiru/core/hotkey_tables.h"
-#include "qt_atom_table.h"
-#include "qt_gnome_shortcuts.h"
-#include "qt_hotkey_instructions.h"
-#include "qt_hotkey_keys.h"
-#include "qt_portal_shortcuts.h"
+#include "hayamiru/core/hot_key_tables.h"
+#include "hot_key/atom_table.h"
+#include "hot_key/gnome_shortcuts.h"
+#include "hot_key/instructions.h"
+#include "hot_key/key_names.h"
+#include "hot_key/portal_shortcuts.h"
 #include "qt_regional_settings.h"
 
 namespace hayamiru::tests {

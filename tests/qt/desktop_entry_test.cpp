@@ -9,7 +9,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
-#include "qt_desktop_entry.h"
+#include "hot_key/portal_desktop_entry.h"
 #include "qt_test_support.h"
 
 namespace hayamiru::tests {
