@@ -30,7 +30,23 @@ done
 appstreamcli validate-tree --no-net --strict "$prefix"
 echo "installed and valid"
 
-bash "$scripts/uninstall-linux.sh" "$prefix"
+# The user's data folder: the hidden entry a run from a build tree wrote goes, an entry of the
+# user's own of that id stays. No session bus: the user's GNOME settings are not the test's.
+data=$(mktemp -d "${TMPDIR:-/tmp}/hayamiru-data.XXXXXX")
+trap 'rm -rf "$prefix" "$data"' EXIT
+entry=$data/applications/$id.desktop
+mkdir -p "$data/applications" "$data/empty-prefix"
+uninstall() {
+  XDG_DATA_HOME=$data DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent \
+    bash "$scripts/uninstall-linux.sh" "$1"
+}
+printf '[Desktop Entry]\nType=Application\nName=Mine\nExec=/gone/hayamiru\n' >"$entry"
+cp "$entry" "$data/mine"
+uninstall "$data/empty-prefix" 2>/dev/null || true  # nothing installed there
+cmp -s "$entry" "$data/mine" || { echo "the user's own entry was touched" >&2; exit 1; }
+printf '[Desktop Entry]\nType=Application\nName=Hayamiru\nExec=/gone/hayamiru\nX-Hayamiru-Written-For=/gone/hayamiru\n' >"$entry"
+uninstall "$prefix"
+[[ ! -e $entry ]] || { echo "the entry a run from a build tree wrote stayed" >&2; exit 1; }
 after=$(cd "$prefix" && find . | sort)
 if [[ "$after" != "$before" ]]; then
   echo "the uninstallation left the prefix otherwise than it was; before and after:" >&2

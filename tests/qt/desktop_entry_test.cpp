@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include "hot_key/portal_desktop_entry.h"
 #include "qt_test_support.h"
@@ -79,6 +80,51 @@ TEST_F(DesktopEntry, TheProgramsOwnEntryFollowsTheProgram) {
             Outcome::Written);
   EXPECT_EQ(qt::ensureDesktopEntry(kAppId, kProgram).outcome, Outcome::Written);
   EXPECT_EQ(readAll(ownPath()), qt::desktopEntryText(kProgram).toUtf8());
+}
+
+// The entry written for a run from a build tree goes once it would mislead the desktop: an entry
+// of the id installed elsewhere would be hidden behind it (the user's folder comes first), or
+// the program it starts is gone. An entry without the program's mark stays in every case.
+TEST_F(DesktopEntry, TheProgramsOwnEntryGoesOnceInstalledElsewhereOrItsProgramIsGone) {
+  const QTemporaryDir tree;
+  // A build tree's path with a backslash, which the entry's mark escapes.
+  const QString program = tree.path() + QStringLiteral("/back\\slash/hayamiru");
+  writeFile(program, "#!/bin/sh\n");
+  QFile(program).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  const QByteArray installed = "[Desktop Entry]\nType=Application\nName=Hayamiru\nExec=hayamiru\n";
+
+  ASSERT_EQ(qt::ensureDesktopEntry(kAppId, program).outcome, Outcome::Written);
+  EXPECT_FALSE(qt::removeStaleDesktopEntry(kAppId));  // its program is there, nothing installed
+  EXPECT_TRUE(QFileInfo::exists(ownPath()));
+
+  writeFile(installedPath(), installed);
+  EXPECT_TRUE(qt::removeStaleDesktopEntry(kAppId));
+  EXPECT_FALSE(QFileInfo::exists(ownPath()));
+  EXPECT_EQ(readAll(installedPath()), installed);
+
+  // Found by the check the portal makes as well.
+  QFile::remove(installedPath());
+  ASSERT_EQ(qt::ensureDesktopEntry(kAppId, program).outcome, Outcome::Written);
+  writeFile(installedPath(), installed);
+  const qt::DesktopEntryCheck check = qt::ensureDesktopEntry(kAppId, program);
+  EXPECT_EQ(check.outcome, Outcome::Installed);
+  EXPECT_EQ(check.path, installedPath());
+  EXPECT_FALSE(QFileInfo::exists(ownPath()));
+
+  // The build tree removed.
+  QFile::remove(installedPath());
+  ASSERT_EQ(qt::ensureDesktopEntry(kAppId, program).outcome, Outcome::Written);
+  ASSERT_TRUE(QFile::remove(program));
+  EXPECT_TRUE(qt::removeStaleDesktopEntry(kAppId));
+  EXPECT_FALSE(QFileInfo::exists(ownPath()));
+
+  // The user's own entry of that id, for a program that is gone, shadowing an installed one.
+  const QByteArray users = "[Desktop Entry]\nType=Application\nName=Mine\nExec=/gone/hayamiru\n";
+  writeFile(ownPath(), users);
+  writeFile(installedPath(), installed);
+  EXPECT_FALSE(qt::removeStaleDesktopEntry(kAppId));
+  EXPECT_EQ(qt::ensureDesktopEntry(kAppId, program).outcome, Outcome::Installed);
+  EXPECT_EQ(readAll(ownPath()), users);
 }
 
 // Where the applications folder cannot be made (a file is in its way), nothing is written and

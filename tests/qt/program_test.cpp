@@ -271,36 +271,60 @@ TEST_F(Program, WindowThatCannotBeMadeShowsTheRunTimeErrorBoxAndGivesExitCodeOne
 
 // The session manager's last word (Qt makes it a quit request) and SIGTERM end the program
 // the same way: the shutdown runs, nothing is saved, and the process ends with exit code 0.
-class ProgramSessionEnd : public Program, public ::testing::WithParamInterface<const char*> {};
+// Ctrl+C in the terminal the program was started from (SIGINT) and the terminal closed
+// (SIGHUP) end it as a close of its main window does: what the close writes is written, the
+// hot key given back, exit code 0.
+struct SessionEndCase {
+  const char* how;
+  int signal;  // 0: the session manager's quit request
+  const char* expected;
+};
 
-TEST_P(ProgramSessionEnd, ShutsDownWithoutSavingAndExitsWithZero) {
+class ProgramSessionEnd : public Program, public ::testing::WithParamInterface<SessionEndCase> {};
+
+TEST_P(ProgramSessionEnd, ShutsDownGivesTheKeyBackAndExitsWithZero) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  const std::string how = GetParam();
+  const SessionEndCase& c = GetParam();
   const QByteArray stored("[System]\r\nKey2Number=6\r\n");
   const auto session = [&] {
     writeSettings(stored);
-    runProgram([&] {
+    const auto report = [&] {
+      std::fprintf(stderr, "held %zu, file %s\n", hotKeys->held.size(),
+                   settingsBytes() == stored                  ? "unchanged"
+                   : settingsBytes().contains("NAME=チームB") ? "saved"
+                                                              : "changed");
+    };
+    const int code = runProgram([&] {
       const auto shutDown = app.onEndSession;
       app.onEndSession = [&, shutDown] {
         shutDown();
-        std::fprintf(stderr, "held %zu, file %s\n", hotKeys->held.size(),
-                     settingsBytes() == stored ? "unchanged" : "changed");
+        report();
       };
       nameBox()->setText(QStringLiteral("チームB"));
-      if (how == "SIGTERM") {
-        ::raise(SIGTERM);
+      if (c.signal != 0) {
+        ::raise(c.signal);
       } else {
         QEvent quit(QEvent::Quit);
         QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
       }
     });
-    std::exit(5);  // the run came back: the session's end did not end the process
+    // Only a close comes back from the run; the session's end has ended the process by then.
+    // Ended as the program's own exit does after its shutdown, the test's objects left as
+    // they are.
+    report();
+    std::fflush(nullptr);
+    std::_Exit(code);
   };
-  EXPECT_EXIT(session(), ::testing::ExitedWithCode(0), "held 0, file unchanged");
+  EXPECT_EXIT(session(), ::testing::ExitedWithCode(0), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, ProgramSessionEnd, ::testing::Values("SIGTERM", "SessionManager"),
-                         [](const auto& testInfo) { return std::string(testInfo.param); });
+INSTANTIATE_TEST_SUITE_P(
+    Ways, ProgramSessionEnd,
+    ::testing::Values(SessionEndCase{"SIGTERM", SIGTERM, "held 0, file unchanged"},
+                      SessionEndCase{"SessionManager", 0, "held 0, file unchanged"},
+                      SessionEndCase{"SIGINT", SIGINT, "held 0, file saved"},
+                      SessionEndCase{"SIGHUP", SIGHUP, "held 0, file saved"}),
+    [](const auto& testInfo) { return std::string(testInfo.param.how); });
 
 TEST_F(Program, SettingsFolderThatCannotBeMadeIsACreateErrorUntilItCan) {
   // A file where the settings folder should be.

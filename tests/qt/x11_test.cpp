@@ -6,11 +6,14 @@
 
 #include <QClipboard>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
+#include <csignal>
 #include <memory>
 
 #include "hayamiru/core/hot_key_tables.h"
@@ -140,6 +143,45 @@ class OtherClient {
   QProcess process_;
   QString first_;
   QStringList keys_;
+};
+
+// The real program on the test's display, as a user starts it from a terminal.
+class RealProgram {
+ public:
+  explicit RealProgram(const QProcessEnvironment& env) {
+    process_.setProcessEnvironment(env);
+    process_.setProcessChannelMode(QProcess::MergedChannels);
+    process_.start(QStringLiteral(HAYAMIRU_PROGRAM), QStringList());
+  }
+  ~RealProgram() {
+    if (process_.state() != QProcess::NotRunning) {
+      process_.kill();
+      process_.waitForFinished(3000);
+    }
+  }
+  RealProgram(const RealProgram&) = delete;
+  RealProgram& operator=(const RealProgram&) = delete;
+
+  std::string output() {
+    output_ += QString::fromUtf8(process_.readAll());
+    return output_.toStdString();
+  }
+  int count(const QString& pattern) {
+    output();
+    return int(output_.count(QRegularExpression(pattern)));
+  }
+  bool waitFor(const QString& pattern) {
+    return QTest::qWaitFor([&] { return count(pattern) > 0; }, 10000);
+  }
+  void signal(int signal) { ::kill(static_cast<pid_t>(process_.processId()), signal); }
+  bool waitForExit() { return process_.waitForFinished(10000); }
+  int exitCode() const {
+    return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
+  }
+
+ private:
+  QProcess process_;
+  QString output_;
 };
 
 WId focusedWindow() {
@@ -340,6 +382,47 @@ TEST_F(X11, ProgramWhoseKeyAnotherClientHoldsRunsWithoutItAndSaysNothing) {
   });
   EXPECT_EQ(code, 0);
   EXPECT_TRUE(errors.shown.empty());
+}
+
+// Two copies of the real program on one display with the same key: the X server gives it to
+// the first; the second is refused it without a word, and neither its key nor its end (Ctrl+C
+// in its terminal) touches the first copy's, which alone reacts to the key.
+TEST_F(X11, ASecondCopyOfTheProgramIsRefusedTheKeyAndLeavesTheFirstOnesAlone) {
+  // The program's settings file, named after it, in the test's settings folder.
+  const QString settings =
+      QFileInfo(settingsPathOf(app)).path() + QStringLiteral("/hayamiru_ユーザー設定.ini");
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(settings).path()));
+  {
+    QFile file(settings);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[System]\r\nKey2AddNumber=3\r\nKey2Number=7\r\n");  // Alt+F6
+  }
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("HAYAMIRU_HOTKEY_LOG"), QStringLiteral("1"));
+  // No session bus: this display's copies only.
+  env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent"));
+  RealProgram first(env);
+  ASSERT_TRUE(first.waitFor(QStringLiteral("X11: grabbed"))) << first.output();
+  RealProgram second(env);
+  ASSERT_TRUE(second.waitFor(QStringLiteral("X11: grab of \\S+ refused"))) << second.output();
+
+  xdotool({QStringLiteral("key"), QStringLiteral("alt+F6")});
+  EXPECT_TRUE(first.waitFor(QStringLiteral("X11: hot key pressed"))) << first.output();
+  second.signal(SIGINT);
+  ASSERT_TRUE(second.waitForExit());
+  EXPECT_EQ(second.exitCode(), 0) << second.output();
+  EXPECT_EQ(second.count(QStringLiteral("hot key pressed")), 0);
+
+  xdotool({QStringLiteral("key"), QStringLiteral("alt+F6")});
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return first.count(QStringLiteral("X11: hot key pressed")) == 2; }, 5000))
+      << first.output();
+  // The first copy's terminal closed: it ends, and the key is free for others.
+  first.signal(SIGHUP);
+  ASSERT_TRUE(first.waitForExit());
+  EXPECT_EQ(first.exitCode(), 0) << first.output();
+  OtherClient holder({QStringLiteral("grab"), QStringLiteral("F6"), QStringLiteral("8")});
+  EXPECT_TRUE(holder.ready());
 }
 
 TEST_F(X11, DialogTakesStayOnTopAwayFromTheSameWindowAndGivesItBack) {

@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+
 namespace hayamiru::desktop_tests {
 
 inline const QString kMainCaption = QStringLiteral("ハヤミル");
@@ -59,6 +61,8 @@ class Program {
     process_.kill();
     process_.waitForFinished(3000);
   }
+  // Sends it `signal` as a terminal (SIGINT, SIGHUP) or the session (SIGTERM) would.
+  void signal(int signal) { ::kill(static_cast<pid_t>(process_.processId()), signal); }
   void write(const QByteArray& line) {
     process_.write(line);
     process_.waitForBytesWritten(1000);

@@ -10,9 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QDBusConnection>
 #include <QImage>
 #include <QProcess>
 #include <QRect>
+#include <QTemporaryDir>
+#include <csignal>
 #include <initializer_list>
 #include <memory>
 
@@ -55,6 +58,59 @@ QString customShortcutList() {
                     QStringLiteral("org.gnome.settings-daemon.plugins.media-keys"),
                     QStringLiteral("custom-keybindings")});
 }
+
+// The keys dconf's writer announces on the session bus as written, whoever wrote them, in the
+// order they were written: what the program does to GNOME's settings, seen from outside.
+class DconfWrites : public QObject {
+  Q_OBJECT
+
+ public:
+  DconfWrites() {
+    connected_ = QDBusConnection::sessionBus().connect(
+        QString(), QString(), QStringLiteral("ca.desrt.dconf.Writer"), QStringLiteral("Notify"),
+        this, SLOT(notified(QString, QStringList, QString)));
+  }
+
+  // The keys written since the last call: the test writes a mark of its own (the name of the
+  // user's shortcut) and takes what was announced before it.
+  QStringList sinceLastCall() {
+    EXPECT_TRUE(connected_);
+    const QString mark = qEnvironmentVariable("HAYAMIRU_SENTINEL_PATH") + QStringLiteral("name");
+    gsettings({QStringLiteral("set"),
+               QStringLiteral("org.gnome.settings-daemon.plugins.media-keys.custom-keybinding:") +
+                   qEnvironmentVariable("HAYAMIRU_SENTINEL_PATH"),
+               QStringLiteral("name"), QStringLiteral("mark %1").arg(++marks_)});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return keys_.contains(mark); }, 10000))
+        << "dconf never announced the mark";
+    const QStringList before = keys_.mid(0, keys_.indexOf(mark));
+    keys_ = keys_.mid(keys_.indexOf(mark) + 1);
+    return before;
+  }
+  // The same, of the custom shortcuts only (GNOME Shell writes settings of its own as windows
+  // come and go), one a line.
+  std::string customShortcutsSinceLastCall() {
+    return sinceLastCall()
+        .filter(
+            QRegularExpression(QStringLiteral("^/org/gnome/settings-daemon/plugins/media-keys/")))
+        .join(u'\n')
+        .toStdString();
+  }
+
+ private slots:
+  void notified(const QString& prefix, const QStringList& changes, const QString& /*tag*/) {
+    if (changes.isEmpty()) {
+      keys_ << prefix;
+    }
+    for (const QString& change : changes) {
+      keys_ << prefix + change;
+    }
+  }
+
+ private:
+  bool connected_ = false;
+  int marks_ = 0;
+  QStringList keys_;
+};
 
 class GnomeDesktop : public GnomeSession {
  protected:
@@ -140,6 +196,14 @@ class GnomeDesktop : public GnomeSession {
     return stopwatch() != before;
   }
   int activations() { return hayamiru_->count(QStringLiteral("gnome: activated \\(")); }
+  // How many of the program's main windows the shell shows: one for each copy running.
+  int mainWindows() {
+    return shell_
+        .eval(QStringLiteral("global.get_window_actors().filter(a => "
+                             "String(a.meta_window.get_title()).includes(%1)).length")
+                  .arg(jsString(kMainCaption)))
+        .toInt();
+  }
 };
 
 TEST_F(GnomeDesktop, ChordStartsStopsAndContinuesWhileAnotherProgramHasTheFocus) {
@@ -219,11 +283,17 @@ TEST_F(GnomeDesktop, KeyChangedInTheDialogMovesTheShortcut) {
   shell_.click({}, QPoint(list.x(), chosen.bottom() + 1 + chosen.height() / 2), kButtonLeft);
   ASSERT_TRUE(settings_.waitForValue(QStringLiteral("Key2Number"), QStringLiteral("7")))
       << "the dialog did not save the new key";
+  DconfWrites writes;
+  writes.sinceLastCall();
   shell_.close(kDialogCaption);
 
   ASSERT_TRUE(hayamiru_->waitFor(QStringLiteral("bound to \"Shift\\+F6\"")))
       << hayamiru_->output().toStdString();
   EXPECT_EQ(ownShortcut(QStringLiteral("binding")), QStringLiteral("'<Shift>F6'"));
+  // The list of custom shortcuts is not written: one the user adds in GNOME's settings
+  // meanwhile cannot be lost.
+  EXPECT_EQ(writes.customShortcutsSinceLastCall(),
+            (kOwnShortcutPath + QStringLiteral("binding")).toStdString());
   ASSERT_NO_FATAL_FAILURE(focusOtherProgram());
   // GNOME's settings daemon lets the old key go once it has read the change; until then a
   // press may still run the command.
@@ -261,14 +331,15 @@ TEST_F(GnomeDesktop, AChordGnomeHoldsIsReportedAndLeftToGnome) {
   shell_.close(kDialogCaption);
 }
 
-TEST_F(GnomeDesktop, ExitRemovesTheShortcutAndACrashLeftOneIsTakenOver) {
+TEST_F(GnomeDesktop, ExitRemovesTheShortcutAndOneACrashLeftGoesAtTheNextStart) {
   settings_.writeHotKey(1, 6);
   ASSERT_NO_FATAL_FAILURE(startHayamiruBoundTo(QStringLiteral("Shift+F5")));
   hayamiru_->kill();  // as a crash ends it: the shortcut stays behind
   ASSERT_TRUE(customShortcutList().contains(kOwnShortcutPath));
 
   ASSERT_NO_FATAL_FAILURE(startHayamiruBoundTo(QStringLiteral("Shift+F5")));
-  EXPECT_TRUE(hayamiru_->waitFor(QStringLiteral("found the shortcut of an earlier run")));
+  EXPECT_TRUE(
+      hayamiru_->waitFor(QStringLiteral("removed the shortcut an earlier run left behind")));
   EXPECT_EQ(customShortcutList().count(kOwnShortcutPath), 1);
   shell_.close(kMainCaption);
   ASSERT_TRUE(hayamiru_->waitForExit());
@@ -280,6 +351,133 @@ TEST_F(GnomeDesktop, ExitRemovesTheShortcutAndACrashLeftOneIsTakenOver) {
   // GNOME's settings daemon lets the key go when it has read the changed list.
   EXPECT_TRUE(otherProgramGets({kShift, kF5}, QStringLiteral("key Shift\\+F5")))
       << "the chord is still taken after the exit: " << other_->output().toStdString();
+}
+
+// A left press on Start or Stop gives the key back and takes it again: the same key, so GNOME's
+// settings are not written at all.
+TEST_F(GnomeDesktop, ALeftPressOnStartLeavesGnomesSettingsAsTheyAre) {
+  settings_.writeHotKey(1, 6);  // Shift + F5
+  ASSERT_NO_FATAL_FAILURE(startHayamiruBoundTo(QStringLiteral("Shift+F5")));
+  DconfWrites writes;
+  writes.sinceLastCall();
+  shell_.click(kMainCaption, shell_.window(kMainCaption).client.topLeft() + QPoint(25, 23),
+               kButtonLeft);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return running(); }, 5000)) << "the click did not start it";
+  EXPECT_TRUE(hayamiru_->waitFor(QStringLiteral("custom shortcut kept on \"Shift\\+F5\"")))
+      << hayamiru_->output().toStdString();
+  EXPECT_EQ(writes.customShortcutsSinceLastCall(), "");
+
+  ASSERT_NO_FATAL_FAILURE(focusOtherProgram());
+  keyboard_.chord({kShift, kF5});
+  EXPECT_TRUE(QTest::qWaitFor([&] { return activations() == 1; }, 5000))
+      << hayamiru_->output().toStdString();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !running(); }, 3000)) << "the chord did not stop it";
+}
+
+// Two copies at once, copies ended from their terminal (Ctrl+C, the terminal closed), killed
+// and started again, and the rest closed: the key and GNOME's shortcut belong to the first
+// copy, a second copy never writes GNOME's settings, and in the end nothing of the program's
+// is left there.
+TEST_F(GnomeDesktop, TheFirstCopyOwnsTheShortcutAndNoWayOfEndingLeavesItBehind) {
+  const auto startSecondCopy = [&] {
+    auto second = std::make_unique<Program>(QStringLiteral(HAYAMIRU_PROGRAM), QStringList(), env_);
+    EXPECT_TRUE(second->waitFor(QStringLiteral("\"Shift\\+F5\" not taken")))
+        << second->output().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return mainWindows() == 2; }, 10000));
+    return second;
+  };
+  settings_.writeHotKey(1, 6);  // Shift + F5
+  ASSERT_NO_FATAL_FAILURE(startHayamiruBoundTo(QStringLiteral("Shift+F5")));
+  DconfWrites writes;
+  writes.sinceLastCall();
+
+  // The second copy with the same key is refused it without a word and writes nothing.
+  std::unique_ptr<Program> second = startSecondCopy();
+  EXPECT_EQ(writes.customShortcutsSinceLastCall(), "");
+  EXPECT_EQ(ownShortcut(QStringLiteral("binding")), QStringLiteral("'<Shift>F5'"));
+  ASSERT_NO_FATAL_FAILURE(focusOtherProgram());
+  keyboard_.chord({kShift, kF5});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return activations() == 1; }, 5000))
+      << hayamiru_->output().toStdString();
+
+  // Ctrl+C in the second copy's terminal: it ends as its close ends it, and the first copy's
+  // key goes on working.
+  second->signal(SIGINT);
+  ASSERT_TRUE(second->waitForExit());
+  EXPECT_EQ(second->exitCode(), 0) << second->output().toStdString();
+  EXPECT_EQ(second->count(QStringLiteral("toggle command received|gnome: activated")), 0);
+  EXPECT_EQ(writes.customShortcutsSinceLastCall(), "");
+  QTest::qWait(1200);  // beyond the key's repeat delay: a new press
+  keyboard_.chord({kShift, kF5});
+  EXPECT_TRUE(QTest::qWaitFor([&] { return activations() == 2; }, 5000))
+      << hayamiru_->output().toStdString();
+
+  // The first copy killed: its shortcut stays, and its next start removes it at once, also
+  // with no key chosen any more. The terminal of that start closed then ends it.
+  hayamiru_->kill();
+  ASSERT_TRUE(customShortcutList().contains(kOwnShortcutPath));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return mainWindows() == 0; }, 5000));
+  settings_.writeHotKey(0, 0);
+  ASSERT_NO_FATAL_FAILURE(startHayamiru(env_));
+  EXPECT_TRUE(hayamiru_->waitFor(QStringLiteral("removed the shortcut an earlier run left behind")))
+      << hayamiru_->output().toStdString();
+  EXPECT_FALSE(customShortcutList().contains(kOwnShortcutPath));
+  EXPECT_EQ(ownShortcut(QStringLiteral("binding")), QStringLiteral("''"));
+  hayamiru_->signal(SIGHUP);
+  ASSERT_TRUE(hayamiru_->waitForExit());
+  EXPECT_EQ(hayamiru_->exitCode(), 0) << hayamiru_->output().toStdString();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return mainWindows() == 0; }, 5000));
+
+  // Two copies again; the terminal of the first one closed: its key is given back, and the
+  // second copy, which never had it, does not take it.
+  settings_.writeHotKey(1, 6);
+  ASSERT_NO_FATAL_FAILURE(startHayamiruBoundTo(QStringLiteral("Shift+F5")));
+  second = startSecondCopy();
+  hayamiru_->signal(SIGHUP);
+  ASSERT_TRUE(hayamiru_->waitForExit());
+  EXPECT_EQ(hayamiru_->exitCode(), 0) << hayamiru_->output().toStdString();
+  EXPECT_FALSE(customShortcutList().contains(kOwnShortcutPath));
+  shell_.activate(kOtherCaption);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shell_.window(kOtherCaption).focused; }, 5000));
+  EXPECT_TRUE(otherProgramGets({kShift, kF5}, QStringLiteral("key Shift\\+F5")))
+      << "the chord is still taken: " << other_->output().toStdString();
+
+  // The rest closed as the user closes it.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return mainWindows() == 1; }, 5000));
+  shell_.close(kMainCaption);
+  ASSERT_TRUE(second->waitForExit());
+  EXPECT_EQ(second->exitCode(), 0) << second->output().toStdString();
+  EXPECT_FALSE(customShortcutList().contains(kOwnShortcutPath));
+  EXPECT_EQ(ownShortcut(QStringLiteral("binding")), QStringLiteral("''"));
+  EXPECT_EQ(second->count(QStringLiteral("toggle command received|gnome: activated")), 0);
+}
+
+// The uninstall script removes the shortcut a killed run left behind, and leaves the one of a
+// copy that runs to that copy.
+TEST_F(GnomeDesktop, UninstallRemovesTheShortcutOfAKilledRunOnly) {
+  const auto uninstall = [] {
+    QTemporaryDir prefix;  // nothing installed there: only what runs left behind goes
+    QProcess script;
+    script.setProcessChannelMode(QProcess::MergedChannels);
+    script.start(QStringLiteral("bash"),
+                 {QStringLiteral(HAYAMIRU_UNINSTALL_SCRIPT), prefix.path()});
+    EXPECT_TRUE(script.waitForFinished(30000));
+    return QString::fromUtf8(script.readAll());
+  };
+  settings_.writeHotKey(1, 6);
+  ASSERT_NO_FATAL_FAILURE(startHayamiruBoundTo(QStringLiteral("Shift+F5")));
+  const QString whileRunning = uninstall();
+  EXPECT_FALSE(whileRunning.contains(QStringLiteral("GNOME shortcut")))
+      << whileRunning.toStdString();
+  EXPECT_TRUE(customShortcutList().contains(kOwnShortcutPath));
+  EXPECT_EQ(ownShortcut(QStringLiteral("binding")), QStringLiteral("'<Shift>F5'"));
+
+  hayamiru_->kill();
+  const QString afterKill = uninstall();
+  EXPECT_TRUE(afterKill.contains(QStringLiteral("removed the GNOME shortcut")))
+      << afterKill.toStdString();
+  EXPECT_FALSE(customShortcutList().contains(kOwnShortcutPath));
+  EXPECT_EQ(ownShortcut(QStringLiteral("binding")), QStringLiteral("''"));
 }
 
 TEST_F(GnomeDesktop, MainWindowStaysAboveTheWindowTheUserWorksIn) {
@@ -349,3 +547,5 @@ TEST_F(GnomeDesktop, NativelyOnWaylandTheStoredPlaceIsKept) {
 
 }  // namespace
 }  // namespace hayamiru::desktop_tests
+
+#include "gnome_desktop_test.moc"

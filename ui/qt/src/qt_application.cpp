@@ -14,6 +14,7 @@
 #include "hayamiru/ui/error_display_text.h"
 #include "hayamiru/ui/startup_timeline.h"
 #include "hot_key/instructions.h"
+#include "hot_key/portal_desktop_entry.h"
 #include "hot_key/toggle_service.h"
 #include "qt_application_impl.h"
 #include "qt_display_reach.h"
@@ -43,13 +44,30 @@ void showRunTimeErrorBoxOf(const std::string& text) {
 QtApplication::QtApplication(int& argc, char** argv, std::unique_ptr<GlobalHotKeys> hotKeys)
     : ownApplication_(applicationUnlessThere(argc, argv)),
       settingsFileAccess_(fileAccess_, posix::settingsFolder()),
-      hotKeys_(hotKeys ? std::move(hotKeys) : createGlobalHotKeys()),
+      // `hayamiru --toggle` reaches this copy only while its loop runs.
+      toggleService_(QGuiApplication::desktopFileName(),
+                     [this](auto startedNs) {
+                       if (!running_) {
+                         return;
+                       }
+                       if (hotKeys_->takeToggleRequest(startedNs)) {
+                         return;
+                       }
+                       if (onToggleRequested) {
+                         onToggleRequested();
+                       }
+                     }),
+      hotKeys_(hotKeys ? std::move(hotKeys) : createGlobalHotKeys(toggleService_.serving())),
       executablePath_(toUtf8(QCoreApplication::applicationFilePath())),
-      sessionEnd_([this] { endSession(); }) {
+      sessionEnd_([this] { endSession(); }, [this] { interrupted(); }) {
   // The program ends when its main window closes, not when its last window does: a dialog
   // closing while the main window is minimised must not end it.
   QGuiApplication::setQuitOnLastWindowClosed(false);
   installFormAccessibility();
+  // An entry written by an earlier run from a build tree must not hide an installed program.
+  if (!QGuiApplication::desktopFileName().isEmpty()) {
+    removeStaleDesktopEntry(QGuiApplication::desktopFileName());
+  }
   hotKeys_->onStatusChanged = [this] {
     if (onHotKeyInstructionTextChanged) {
       invoke(onHotKeyInstructionTextChanged);
@@ -74,15 +92,6 @@ void QtApplication::run(ui::Form& mainForm) {
   mainForm_.runWith(dynamic_cast<QtForm&>(mainForm));
   mainForm.show();
   ui::markStartup(ui::StartupStep::MainWindowShown);
-  // While the loop runs, `hayamiru --toggle` from another process reaches this one.
-  const ToggleService toggleService(QGuiApplication::desktopFileName(), [this](auto startedNs) {
-    if (hotKeys_->takeToggleRequest(startedNs)) {
-      return;
-    }
-    if (onToggleRequested) {
-      onToggleRequested();
-    }
-  });
   running_ = true;
   QApplication::exec();
   running_ = false;
@@ -116,7 +125,8 @@ void QtApplication::showRunTimeErrorBox(const std::string& text) {
 void QtApplication::exitProcess(int exitCode) {
   // At once, as the system ends a program: no destructors of Qt's own or of the program's run
   // after the shutdown the program has already done. What the X server was told has gone out
-  // with each release.
+  // with each release; a key held outside the program goes now.
+  hotKeys_->settle();
   std::fflush(nullptr);
   std::_Exit(exitCode);
 }
@@ -154,6 +164,21 @@ std::string QtApplication::hotKeyInstructionText() const {
       QGuiApplication::platformName().startsWith(QStringLiteral("wayland"));
   return hotKeyInstructionTextFor(hotKeys_->mechanism(), hotKeys_->status(),
                                   keptAboveByDesktopOnly);
+}
+
+void QtApplication::interrupted() {
+  // Ended by the user as a close of the main window would end it: what the close writes is
+  // written, and the shutdown gives back what the program holds. Where the window does not
+  // close (a modal window is open, or the close was abandoned for an error the user has been
+  // shown), the program still ends, as at the session's end.
+  QtForm* main = mainForm();
+  if (running_ && main != nullptr && QApplication::activeModalWidget() == nullptr) {
+    main->window()->close();
+    if (!main->window()->isVisible()) {
+      return;
+    }
+  }
+  endSession();
 }
 
 void QtApplication::formDestroyed(const QtForm& form) {

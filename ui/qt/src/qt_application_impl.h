@@ -12,6 +12,7 @@
 #include "hayamiru/ui/main_form.h"
 #include "hot_key/atom_table.h"
 #include "hot_key/global_hot_keys.h"
+#include "hot_key/toggle_service.h"
 #include "qt_regional_settings.h"
 #include "qt_session_end.h"
 
@@ -66,6 +67,9 @@ class QtApplication final : public ui::Application {
   void mainFormClosed(const QtForm& form);
 
  private:
+  // SIGINT or SIGHUP: the user ends the program from its terminal.
+  void interrupted();
+
   std::unique_ptr<QApplication> ownApplication_;  // first: everything below needs it
   posix::PosixMonotonicClock monotonicClock_;
   posix::PosixLocalClock localClock_;
@@ -74,10 +78,13 @@ class QtApplication final : public ui::Application {
   posix::PosixCaseMapping caseMapping_;
   QtRegionalSettings regionalSettings_;
   AtomTable atoms_;
+  bool running_ = false;
+  // Before the hot keys, which ask whether this copy is the first, and after them at the end:
+  // another copy must not take the name while this one still holds what comes with it.
+  ToggleService toggleService_;
   std::unique_ptr<GlobalHotKeys> hotKeys_;
   std::string executablePath_;
   ui::MainFormChoice mainForm_;
-  bool running_ = false;
   SessionEndWatch sessionEnd_;
 };
 

@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QSocketNotifier>
 #include <cerrno>
+#include <csignal>
 
 namespace hayamiru::qt {
 
@@ -15,16 +16,19 @@ namespace {
 // The signal handler may only write to a descriptor; the loop reads the other end.
 int signalPipe[2] = {-1, -1};
 
-void onTerminate(int /*signal*/) {
+constexpr std::array<int, 3> kSignals{SIGTERM, SIGINT, SIGHUP};
+
+void onTerminate(int signal) {
   const int savedErrno = errno;
-  const char byte = 1;
+  const char byte = static_cast<char>(signal);
   [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
   errno = savedErrno;
 }
 
 }  // namespace
 
-SessionEndWatch::SessionEndWatch(std::function<void()> ended) : ended_(std::move(ended)) {
+SessionEndWatch::SessionEndWatch(std::function<void()> ended, std::function<void()> interrupted)
+    : ended_(std::move(ended)), interrupted_(std::move(interrupted)) {
   if (QCoreApplication* application = QCoreApplication::instance()) {
     application->installEventFilter(this);
   }
@@ -38,12 +42,16 @@ SessionEndWatch::SessionEndWatch(std::function<void()> ended) : ended_(std::move
   action.sa_handler = onTerminate;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  installed_ = ::sigaction(SIGTERM, &action, &previous_) == 0;
+  for (std::size_t i = 0; i < kSignals.size(); ++i) {
+    installed_[i] = ::sigaction(kSignals[i], &action, &previous_[i]) == 0;
+  }
 }
 
 SessionEndWatch::~SessionEndWatch() {
-  if (installed_) {
-    ::sigaction(SIGTERM, &previous_, nullptr);
+  for (std::size_t i = 0; i < kSignals.size(); ++i) {
+    if (installed_[i]) {
+      ::sigaction(kSignals[i], &previous_[i], nullptr);
+    }
   }
 }
 
@@ -58,11 +66,18 @@ bool SessionEndWatch::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void SessionEndWatch::signalled() {
+  // The session's end outweighs the user's interruption that came with it.
+  bool terminated = false;
   char bytes[16];
-  while (::read(signalPipe[0], bytes, sizeof bytes) > 0) {
+  ssize_t count = 0;
+  while ((count = ::read(signalPipe[0], bytes, sizeof bytes)) > 0) {
+    for (ssize_t i = 0; i < count; ++i) {
+      terminated = terminated || bytes[i] == SIGTERM;
+    }
   }
-  if (ended_) {
-    ended_();
+  const std::function<void()>& handler = terminated ? ended_ : interrupted_;
+  if (handler) {
+    handler();
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <array>
 #include <csignal>
 #include <functional>
 #include <memory>
@@ -14,9 +15,13 @@ namespace hayamiru::qt {
 // manager or a shutdown ends the programs that remain. Either way `ended` runs from the event
 // loop. Qt's own answer to the quit request would close every window, as if the user had
 // closed the main window, and the program would save; this takes it first.
+// Also tells when the user ends the program from the terminal it was started from: Ctrl+C
+// (SIGINT) or the terminal closed (SIGHUP). `interrupted` then runs from the event loop; left
+// to the system, either would end the process at once and leave behind what it holds outside
+// itself (a GNOME custom shortcut, a portal session).
 class SessionEndWatch final : public QObject {
  public:
-  explicit SessionEndWatch(std::function<void()> ended);
+  SessionEndWatch(std::function<void()> ended, std::function<void()> interrupted);
   ~SessionEndWatch() override;
   SessionEndWatch(const SessionEndWatch&) = delete;
   SessionEndWatch& operator=(const SessionEndWatch&) = delete;
@@ -28,9 +33,11 @@ class SessionEndWatch final : public QObject {
   void signalled();
 
   std::function<void()> ended_;
+  std::function<void()> interrupted_;
   std::unique_ptr<QSocketNotifier> notifier_;
-  struct sigaction previous_ = {};
-  bool installed_ = false;
+  // SIGTERM, SIGINT, SIGHUP: what each had before, where this installed its own.
+  std::array<struct sigaction, 3> previous_ = {};
+  std::array<bool, 3> installed_ = {};
 };
 
 }  // namespace hayamiru::qt

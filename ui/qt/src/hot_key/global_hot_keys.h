@@ -64,6 +64,8 @@ class GlobalHotKeys {
   // shortcut), it is a press of the key: true, and `pressed` has run unless the request was
   // the key's repeat. False where the toggle is not the key's.
   virtual bool takeToggleRequest(std::optional<std::int64_t> /*startedNs*/) { return false; }
+  // Gives back now what a release left for the event loop: the process ends without it.
+  virtual void settle() {}
   // Runs from the event loop whenever status() changes.
   std::function<void()> onStatusChanged;
 };
@@ -71,8 +73,9 @@ class GlobalHotKeys {
 // The mechanism of the session: X11 grabs in an X11 session; in a Wayland session (where an
 // X11 grab under XWayland sees only the keys sent to X11 windows) the portal when the session
 // bus has one with global shortcuts, otherwise GNOME's custom shortcuts on GNOME, otherwise
-// none.
-std::unique_ptr<GlobalHotKeys> createGlobalHotKeys();
+// none. `firstCopy`: no other copy of the program runs in the session (it owns the program's
+// name on the session bus); a later copy leaves a key held outside the program alone.
+std::unique_ptr<GlobalHotKeys> createGlobalHotKeys(bool firstCopy);
 
 // The hot keys of a desktop without a mechanism: every grab is refused.
 class NoHotKeys final : public GlobalHotKeys {

@@ -53,17 +53,26 @@ class GnomeShortcutHotKeys::Grab final : public HotKeyGrab {
   GnomeShortcutHotKeys& owner_;
 };
 
-GnomeShortcutHotKeys::GnomeShortcutHotKeys(QString command)
+GnomeShortcutHotKeys::GnomeShortcutHotKeys(QString command, bool firstCopy)
     : command_(std::move(command)),
+      firstCopy_(firstCopy),
       repeatWindowNs_(std::int64_t{GnomeShortcuts::repeatWindowMilliseconds()} * 1'000'000) {
-  const QString leftBehind = GnomeShortcuts::ownBinding();
-  if (!leftBehind.isEmpty()) {
-    qCDebug(hotKeyLog, "gnome: found the shortcut of an earlier run on \"%s\"",
-            qUtf8Printable(leftBehind));
+  removal_.setSingleShot(true);
+  removal_.setInterval(0);
+  QObject::connect(&removal_, &QTimer::timeout, [this] { settle(); });
+  if (!firstCopy_) {
+    qCDebug(hotKeyLog, "gnome: another copy of the program runs; the shortcut is its");
+    return;
+  }
+  // Whatever key the settings name now: GNOME would hold the old one for every program.
+  if (GnomeShortcuts::removeOwn()) {
+    qCDebug(hotKeyLog, "gnome: removed the shortcut an earlier run left behind");
   }
 }
 
-GnomeShortcutHotKeys::~GnomeShortcutHotKeys() = default;
+GnomeShortcutHotKeys::~GnomeShortcutHotKeys() {
+  settle();
+}
 
 bool GnomeShortcutHotKeys::offered() {
   const QStringList desktops =
@@ -80,21 +89,34 @@ std::unique_ptr<HotKeyGrab> GnomeShortcutHotKeys::grab(unsigned modifiers, unsig
   }
   const QString accelerator = GnomeShortcuts::accelerator(modifiers, keyName);
   const QString described = describe(modifiers, keyName);
+  if (!firstCopy_) {
+    // As a second registration of a key is refused on Windows and X11: nothing said.
+    qCDebug(hotKeyLog, "gnome: \"%s\" not taken: the first copy of the program has the shortcut",
+            qUtf8Printable(described));
+    return nullptr;
+  }
   if (const auto holder = GnomeShortcuts::holderOf(accelerator)) {
     qCDebug(hotKeyLog, "gnome: \"%s\" is held by \"%s\"; not taken", qUtf8Printable(described),
             qUtf8Printable(*holder));
-    // An entry of an earlier run on another key must not fire in the meantime.
-    GnomeShortcuts::removeOwn();
+    // The entry of the key given back must not fire in the meantime.
+    settle();
     setStatus({HotKeyStatus::State::Taken, described, *holder});
     return nullptr;
   }
-  if (!GnomeShortcuts::setOwn(kShortcutName, command_, accelerator)) {
+  if (removal_.isActive() && accelerator == bound_) {
+    removal_.stop();
+    qCDebug(hotKeyLog, "gnome: custom shortcut kept on \"%s\"", qUtf8Printable(described));
+  } else if (GnomeShortcuts::setOwn(kShortcutName, command_, accelerator)) {
+    removal_.stop();
+    bound_ = accelerator;
+    qCDebug(hotKeyLog, "gnome: custom shortcut bound to \"%s\" running %s",
+            qUtf8Printable(described), qUtf8Printable(command_));
+  } else {
     qCDebug(hotKeyLog, "gnome: the custom shortcut could not be written");
+    settle();
     setStatus({HotKeyStatus::State::Refused, described, {}});
     return nullptr;
   }
-  qCDebug(hotKeyLog, "gnome: custom shortcut bound to \"%s\" running %s", qUtf8Printable(described),
-          qUtf8Printable(command_));
   auto grab = std::make_unique<Grab>(*this);
   current_ = grab.get();
   pressed_ = std::move(pressed);
@@ -109,10 +131,19 @@ void GnomeShortcutHotKeys::released(const Grab& grab) {
   }
   current_ = nullptr;
   pressed_ = nullptr;
-  // At once: the program may end right after giving its key back.
+  // A grab of the same key right after (the next registration of the same press) keeps it.
+  removal_.start();
+  setStatus({});
+}
+
+void GnomeShortcutHotKeys::settle() {
+  removal_.stop();
+  if (current_ != nullptr || bound_.isEmpty()) {
+    return;
+  }
+  bound_.clear();
   GnomeShortcuts::removeOwn();
   qCDebug(hotKeyLog, "gnome: custom shortcut removed");
-  setStatus({});
 }
 
 bool GnomeShortcutHotKeys::takeToggleRequest(std::optional<std::int64_t> startedNs) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QTimer>
 #include <functional>
 #include <memory>
 
@@ -10,8 +11,13 @@ namespace hayamiru::qt {
 
 // Global hot keys on GNOME without the portal's global shortcuts (GNOME 47 and older): the
 // chosen combination becomes a GNOME custom shortcut that runs this program's
-// `--toggle`, which asks the running program over the session bus. The shortcut lives as long
-// as the grab; an entry a run that did not end left behind is taken over by the next. A
+// `--toggle`, which asks the running program over the session bus. The shortcut belongs to the
+// first copy of the program running in the session, the one `--toggle` reaches: a later copy
+// is refused every key without a word and never writes GNOME's settings. The shortcut lives
+// as long as the grab; an entry left behind by a run that ended without giving it back (a
+// kill, a crash) is removed as soon as the next first copy starts. A release followed by a
+// grab of the same combination (the left press on Start/Stop) leaves GNOME's settings as they
+// are: the removal waits for the event loop and is dropped when the same key comes back. A
 // combination one of GNOME's own actions or another custom shortcut holds is refused at once,
 // and status() names that action. GNOME runs the command again at every repeat of a held key;
 // a command started within the key's repeat delay of the latest one is such a repeat and
@@ -19,8 +25,9 @@ namespace hayamiru::qt {
 // on a busy machine reaches the program late and out of order.
 class GnomeShortcutHotKeys final : public GlobalHotKeys {
  public:
-  // `command` is what the shortcut runs: the program's own path and `--toggle`.
-  explicit GnomeShortcutHotKeys(QString command);
+  // `command` is what the shortcut runs: the program's own path and `--toggle`. `firstCopy`:
+  // no other copy runs, so an entry of the program's found now was left behind.
+  GnomeShortcutHotKeys(QString command, bool firstCopy);
   ~GnomeShortcutHotKeys() override;
   GnomeShortcutHotKeys(const GnomeShortcutHotKeys&) = delete;
   GnomeShortcutHotKeys& operator=(const GnomeShortcutHotKeys&) = delete;
@@ -33,6 +40,7 @@ class GnomeShortcutHotKeys final : public GlobalHotKeys {
                                    std::function<void()> pressed) override;
   HotKeyStatus status() const override { return status_; }
   bool takeToggleRequest(std::optional<std::int64_t> startedNs) override;
+  void settle() override;
 
  private:
   class Grab;
@@ -40,6 +48,11 @@ class GnomeShortcutHotKeys final : public GlobalHotKeys {
   void setStatus(HotKeyStatus status);
 
   QString command_;
+  bool firstCopy_ = false;
+  // The accelerator of the program's entry in GNOME's settings, empty where there is none.
+  QString bound_;
+  // Runs the removal of a released entry once the event loop has its turn.
+  QTimer removal_;
   const Grab* current_ = nullptr;
   std::function<void()> pressed_;
   HotKeyStatus status_;

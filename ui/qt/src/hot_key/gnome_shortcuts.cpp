@@ -243,30 +243,29 @@ bool GnomeShortcuts::setOwn(const QString& name, const QString& command, const Q
   return written;
 }
 
-void GnomeShortcuts::removeOwn() {
+bool GnomeShortcuts::removeOwn() {
   const Settings media = settingsFor(kMediaKeys);
   const Settings own = settingsFor(kCustomShortcut, kOwnPath);
   if (!media || !own) {
-    return;
+    return false;
   }
+  bool found = false;
   QStringList paths = stringsOf(media.get(), kCustomList);
   if (paths.removeAll(QString::fromLatin1(kOwnPath)) > 0) {
     setStrings(media.get(), kCustomList, paths);
+    found = true;
   }
+  // Also an entry that was written but never listed: its keys would come back with the path.
   for (const char* key : {"name", "command", "binding"}) {
-    g_settings_reset(own.get(), key);
+    if (GVariant* value = g_settings_get_user_value(own.get(), key)) {
+      g_variant_unref(value);
+      g_settings_reset(own.get(), key);
+      found = true;
+    }
   }
   // Before the program may end at once.
   g_settings_sync();
-}
-
-QString GnomeShortcuts::ownBinding() {
-  const Settings media = settingsFor(kMediaKeys);
-  const Settings own = settingsFor(kCustomShortcut, kOwnPath);
-  if (!media || !own || !stringsOf(media.get(), kCustomList).contains(QLatin1String(kOwnPath))) {
-    return {};
-  }
-  return stringOf(own.get(), "binding");
+  return found;
 }
 
 int GnomeShortcuts::repeatWindowMilliseconds() {

@@ -29,15 +29,14 @@ class GnomeShortcuts {
   static std::optional<QString> holderOf(const QString& accelerator);
 
   // Writes the program's own custom shortcut, `binding` running `command`, and lists it.
-  // False where GNOME's settings could not be written.
+  // False where GNOME's settings could not be written. The list is read again right before it
+  // is written, and written only when the program's path is not in it yet: dconf has no
+  // compare-and-swap, and a shortcut the user adds meanwhile must not be lost.
   static bool setOwn(const QString& name, const QString& command, const QString& binding);
 
-  // Takes the program's own custom shortcut away again, if there is one.
-  static void removeOwn();
-
-  // The binding of the program's own custom shortcut, empty where there is none (an entry
-  // left behind by a run that did not end is found this way and reused).
-  static QString ownBinding();
+  // Takes the program's own custom shortcut away again, if there is one; false where there was
+  // none, and then nothing is written.
+  static bool removeOwn();
 
   // How long after one run of a held shortcut's command the next may come from the key's
   // repeat (GNOME runs a custom shortcut at every repeat of the key); 0 where keys do not

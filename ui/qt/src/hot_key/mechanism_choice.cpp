@@ -30,7 +30,7 @@ QString toggleCommand() {
 
 }  // namespace
 
-std::unique_ptr<GlobalHotKeys> createGlobalHotKeys() {
+std::unique_ptr<GlobalHotKeys> createGlobalHotKeys(bool firstCopy) {
   enableHotKeyLogFromEnvironment();
   qCDebug(hotKeyLog, "platform %s", qUtf8Printable(QGuiApplication::platformName()));
   if (!waylandSession() && QGuiApplication::platformName() == QStringLiteral("xcb")) {
@@ -47,7 +47,7 @@ std::unique_ptr<GlobalHotKeys> createGlobalHotKeys() {
   }
   if (bus.isConnected() && GnomeShortcutHotKeys::offered()) {
     qCDebug(hotKeyLog, "mechanism: a GNOME custom shortcut running --toggle");
-    return std::make_unique<GnomeShortcutHotKeys>(toggleCommand());
+    return std::make_unique<GnomeShortcutHotKeys>(toggleCommand(), firstCopy);
   }
   qCDebug(hotKeyLog, "mechanism: none; bind `hayamiru --toggle` in the desktop's settings");
   return std::make_unique<NoHotKeys>();

@@ -6,6 +6,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringList>
+#include <optional>
 
 namespace hayamiru::qt {
 
@@ -41,7 +42,60 @@ bool hasControlCharacters(const QString& text) {
   return false;
 }
 
+QString ownEntryName(const QString& appId) {
+  return QStringLiteral("applications/%1.desktop").arg(appId);
+}
+
+QString ownEntryPath(const QString& appId) {
+  const QString userFolder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+  return userFolder.isEmpty() ? QString() : QDir(userFolder).filePath(ownEntryName(appId));
+}
+
+// An entry of `appId` in one of the other XDG data folders; empty where there is none.
+QString installedEntry(const QString& appId, const QString& own) {
+  for (const QString& folder :
+       QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation)) {
+    const QString path = QDir(folder).filePath(ownEntryName(appId));
+    if (path != own && QFileInfo::exists(path)) {
+      return path;
+    }
+  }
+  return {};
+}
+
+// The program an entry of the program's own was written for; none where the entry is not one.
+std::optional<QString> markedProgram(const QByteArray& text) {
+  const QByteArray mark = "\n" + kOwnMarker.toUtf8();
+  const qsizetype at = text.indexOf(mark);
+  if (at < 0) {
+    return std::nullopt;
+  }
+  const qsizetype start = at + mark.size();
+  const qsizetype end = text.indexOf('\n', start);
+  return QString::fromUtf8(text.mid(start, end < 0 ? -1 : end - start))
+      .replace(QStringLiteral("\\\\"), QStringLiteral("\\"));
+}
+
 }  // namespace
+
+bool removeStaleDesktopEntry(const QString& appId) {
+  const QString own = ownEntryPath(appId);
+  QFile entry(own);
+  if (own.isEmpty() || !entry.open(QIODevice::ReadOnly)) {
+    return false;
+  }
+  const std::optional<QString> program = markedProgram(entry.readAll());
+  entry.close();
+  if (!program) {
+    return false;
+  }
+  const QFileInfo target(*program);
+  const bool programThere = target.isFile() && target.isExecutable();
+  if (programThere && installedEntry(appId, own).isEmpty()) {
+    return false;
+  }
+  return QFile::remove(own);
+}
 
 QString desktopEntryText(const QString& program) {
   return QStringLiteral(
@@ -60,18 +114,13 @@ QString desktopEntryText(const QString& program) {
 }
 
 DesktopEntryCheck ensureDesktopEntry(const QString& appId, const QString& program) {
-  const QString name = QStringLiteral("applications/%1.desktop").arg(appId);
-  const QString userFolder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-  if (userFolder.isEmpty()) {
+  const QString own = ownEntryPath(appId);
+  if (own.isEmpty()) {
     return {DesktopEntryCheck::Outcome::Failed, {}, QStringLiteral("no user data folder")};
   }
-  const QString own = QDir(userFolder).filePath(name);
-  for (const QString& folder :
-       QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation)) {
-    const QString path = QDir(folder).filePath(name);
-    if (path != own && QFileInfo::exists(path)) {
-      return {DesktopEntryCheck::Outcome::Installed, path, {}};
-    }
+  if (const QString installed = installedEntry(appId, own); !installed.isEmpty()) {
+    removeStaleDesktopEntry(appId);
+    return {DesktopEntryCheck::Outcome::Installed, installed, {}};
   }
   if (hasControlCharacters(program)) {
     return {DesktopEntryCheck::Outcome::Failed, own,

@@ -11,6 +11,9 @@ namespace hayamiru::qt {
 // The running program's answer to `hayamiru --toggle`: while it exists, the program owns the
 // well-known name `name` on the session bus and serves Toggle() on kToggleObjectPath. Where
 // another instance owns the name already, that one answers and this one serves nothing.
+// The name is also how a copy knows it is the first one running: the bus gives it to one
+// process at a time and takes it back when that process ends in any way (a kill, a crash), so
+// what the first copy leaves outside itself is known to be left behind when a copy gets it.
 class ToggleService final : public QObject {
   Q_OBJECT
   Q_CLASSINFO("D-Bus Interface", "io.github.hayamiru.Hayamiru")
@@ -25,6 +28,9 @@ class ToggleService final : public QObject {
   ~ToggleService() override;
   ToggleService(const ToggleService&) = delete;
   ToggleService& operator=(const ToggleService&) = delete;
+
+  // Whether this copy owns the name: no other copy of the program was running when it started.
+  bool serving() const { return serving_; }
 
  public slots:
   // Does what the hot key does: stops a running watch, otherwise starts or continues it.
