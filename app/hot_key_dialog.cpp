@@ -1,7 +1,7 @@
 #include "hot_key_dialog.h"
 
-#include "hayamiru/core/hotkey_dialog_text.h"
-#include "hayamiru/core/hotkey_tables.h"
+#include "hayamiru/core/hot_key_dialog_text.h"
+#include "hayamiru/core/hot_key_tables.h"
 #include "hayamiru/core/mem_ini_file.h"
 #include "hayamiru/core/user_settings.h"
 #include "hayamiru/ui/startup_timeline.h"

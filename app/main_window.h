@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "hayamiru/core/hotkey_registration.h"
+#include "hayamiru/core/hot_key_registration.h"
 #include "hayamiru/core/stopwatch.h"
 #include "hayamiru/ui/application.h"
 #include "hayamiru/ui/form.h"

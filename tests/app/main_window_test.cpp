@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/app_fixture.h"
-#include "hayamiru/core/hotkey_tables.h"
+#include "hayamiru/core/hot_key_tables.h"
 #include "support/caption.h"
 
 namespace hayamiru::tests {

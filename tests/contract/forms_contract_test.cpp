@@ -9,7 +9,7 @@
 
 #include "contract/contract_fixture.h"
 #include "hayamiru/core/errors.h"
-#include "hayamiru/core/hotkey_tables.h"
+#include "hayamiru/core/hot_key_tables.h"
 
 namespace hayamiru::tests {
 namespace {

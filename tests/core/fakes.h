@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "hayamiru/core/errors.h"
-#include "hayamiru/core/hotkey_registration.h"
+#include "hayamiru/core/hot_key_registration.h"
 #include "hayamiru/core/stopwatch.h"
 #include "support/call_log.h"
 #include "support/fake_clocks.h"

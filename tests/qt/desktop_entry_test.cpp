@@ -10,7 +10,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include "qt_desktop_entry.h"
+#include "hot_key/portal_desktop_entry.h"
 #include "qt_test_support.h"
 
 namespace hayamiru::tests {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <utility>
 
-#include "qt_hotkey.h"
+#include "hot_key/global_hot_keys.h"
 
 namespace hayamiru::tests {
 

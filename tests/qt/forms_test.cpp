@@ -9,8 +9,8 @@
 
 #include "backend_fixture.h"
 #include "hayamiru/core/errors.h"
-#include "hayamiru/core/hotkey_tables.h"
-#include "qt_hotkey_instructions.h"
+#include "hayamiru/core/hot_key_tables.h"
+#include "hot_key/instructions.h"
 #include "support/caption.h"
 
 namespace hayamiru::tests {

@@ -10,11 +10,11 @@
 #include <QProcess>
 #include <QTest>
 
-#include "hayamiru/core/hotkey_tables.h"
+#include "hayamiru/core/hot_key_tables.h"
+#include "hot_key/instructions.h"
+#include "hot_key/portal_hot_keys.h"
 #include "program_support.h"
 #include "qt_application_impl.h"
-#include "qt_hotkey_instructions.h"
-#include "qt_hotkey_portal.h"
 #include "support/fake_clocks.h"
 
 namespace hayamiru::tests {

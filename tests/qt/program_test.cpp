@@ -22,9 +22,9 @@
 #include <cstdlib>
 
 #include "backend_fixture.h"
-#include "hayamiru/core/hotkey_tables.h"
+#include "hayamiru/core/hot_key_tables.h"
+#include "hot_key/instructions.h"
 #include "program_support.h"
-#include "qt_hotkey_instructions.h"
 #include "support/caption.h"
 #include "support/failing_creation_application.h"
 

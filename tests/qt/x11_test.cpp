@@ -16,7 +16,7 @@
 #include <csignal>
 #include <memory>
 
-#include "hayamiru/core/hotkey_tables.h"
+#include "hayamiru/core/hot_key_tables.h"
 #include "program_support.h"
 #include "qt_application_impl.h"
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "hayamiru/core/hotkey_tables.h"
+#include "hayamiru/core/hot_key_tables.h"
 #include "hayamiru/win32/win32_application.h"
 #include "layout.h"
 

@@ -5,7 +5,7 @@
 #include <windows.h>
 
 #include "contract/toolkit_driver.h"
-#include "hayamiru/core/hotkey_tables.h"
+#include "hayamiru/core/hot_key_tables.h"
 #include "hayamiru/win32/win32_application.h"
 #include "win32_controls.h"
 #include "win32_form.h"

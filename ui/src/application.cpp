@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "hayamiru/core/executable_name.h"
-#include "hayamiru/core/hotkey_dialog_text.h"
+#include "hayamiru/core/hot_key_dialog_text.h"
 #include "hayamiru/core/user_settings.h"
 #include "hayamiru/ui/error_display_text.h"
 

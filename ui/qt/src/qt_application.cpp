@@ -13,13 +13,13 @@
 #include "hayamiru/qt/qt_application.h"
 #include "hayamiru/ui/error_display_text.h"
 #include "hayamiru/ui/startup_timeline.h"
+#include "hot_key/instructions.h"
+#include "hot_key/portal_desktop_entry.h"
+#include "hot_key/toggle_service.h"
 #include "qt_application_impl.h"
-#include "qt_desktop_entry.h"
 #include "qt_display_reach.h"
 #include "qt_form.h"
-#include "qt_hotkey_instructions.h"
 #include "qt_text.h"
-#include "qt_toggle_service.h"
 
 namespace hayamiru::qt {
 

@@ -10,11 +10,11 @@
 #include "hayamiru/posix/settings_folder.h"
 #include "hayamiru/ui/application.h"
 #include "hayamiru/ui/main_form.h"
-#include "qt_atom_table.h"
-#include "qt_hotkey.h"
+#include "hot_key/atom_table.h"
+#include "hot_key/global_hot_keys.h"
+#include "hot_key/toggle_service.h"
 #include "qt_regional_settings.h"
 #include "qt_session_end.h"
-#include "qt_toggle_service.h"
 
 namespace hayamiru::qt {
 

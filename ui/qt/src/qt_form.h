@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "hayamiru/ui/form.h"
-#include "qt_hotkey.h"
+#include "hot_key/global_hot_keys.h"
 
 class QEventLoop;
 

@@ -1,11 +1,11 @@
-#include "qt_hotkey_keys.h"
+#include "key_names.h"
 
 #include <X11/keysym.h>
 
 #include <array>
 #include <cstddef>
 
-#include "hayamiru/core/hotkey_tables.h"
+#include "hayamiru/core/hot_key_tables.h"
 
 namespace hayamiru::qt {
 

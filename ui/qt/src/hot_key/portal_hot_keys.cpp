@@ -1,4 +1,4 @@
-#include "qt_hotkey_portal.h"
+#include "portal_hot_keys.h"
 
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -16,11 +16,11 @@
 #include <optional>
 #include <utility>
 
-#include "qt_desktop_entry.h"
-#include "qt_hotkey_keys.h"
-#include "qt_hotkey_log.h"
-#include "qt_kde_global_accel.h"
-#include "qt_portal_shortcuts.h"
+#include "hot_key_log.h"
+#include "key_names.h"
+#include "portal_desktop_entry.h"
+#include "portal_kde_registry.h"
+#include "portal_shortcuts.h"
 
 namespace hayamiru::qt {
 
@@ -612,4 +612,4 @@ void PortalHotKeys::park(std::unique_ptr<PortalSession> session) {
 
 }  // namespace hayamiru::qt
 
-#include "qt_hotkey_portal.moc"
+#include "portal_hot_keys.moc"

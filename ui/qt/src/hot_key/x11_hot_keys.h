@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "qt_hotkey.h"
+#include "global_hot_keys.h"
 
 struct xcb_connection_t;
 

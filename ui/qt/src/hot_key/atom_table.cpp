@@ -1,4 +1,4 @@
-#include "qt_atom_table.h"
+#include "atom_table.h"
 
 #include <algorithm>
 #include <cctype>

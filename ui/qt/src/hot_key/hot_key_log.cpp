@@ -1,4 +1,4 @@
-#include "qt_hotkey_log.h"
+#include "hot_key_log.h"
 
 #include <QtGlobal>
 

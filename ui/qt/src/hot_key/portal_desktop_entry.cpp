@@ -1,4 +1,4 @@
-#include "qt_desktop_entry.h"
+#include "portal_desktop_entry.h"
 
 #include <QDir>
 #include <QFile>

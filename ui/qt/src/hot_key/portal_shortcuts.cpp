@@ -1,4 +1,4 @@
-#include "qt_portal_shortcuts.h"
+#include "portal_shortcuts.h"
 
 #include <QDBusMetaType>
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
-#include "hayamiru/core/hotkey_registration.h"
+#include "hayamiru/core/hot_key_registration.h"
 
-#include "hayamiru/core/hotkey_tables.h"
+#include "hayamiru/core/hot_key_tables.h"
 
 namespace hayamiru::core {
 

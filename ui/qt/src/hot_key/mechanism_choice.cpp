@@ -1,13 +1,13 @@
-#include "qt_hotkey.h"
+#include "global_hot_keys.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QGuiApplication>
 
-#include "qt_hotkey_gnome.h"
-#include "qt_hotkey_log.h"
-#include "qt_hotkey_portal.h"
-#include "qt_hotkey_x11.h"
+#include "gnome_hot_keys.h"
+#include "hot_key_log.h"
+#include "portal_hot_keys.h"
+#include "x11_hot_keys.h"
 
 namespace hayamiru::qt {
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "qt_hotkey.h"
+#include "global_hot_keys.h"
 
 namespace hayamiru::qt {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "qt_hotkey.h"
+#include "global_hot_keys.h"
 
 namespace hayamiru::qt {
 

@@ -1,4 +1,4 @@
-#include "hayamiru/core/hotkey_tables.h"
+#include "hayamiru/core/hot_key_tables.h"
 
 #include <cstddef>
 

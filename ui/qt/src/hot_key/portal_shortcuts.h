@@ -7,7 +7,7 @@
 #include <QVariantMap>
 #include <optional>
 
-#include "qt_hotkey.h"
+#include "global_hot_keys.h"
 
 namespace hayamiru::qt {
 

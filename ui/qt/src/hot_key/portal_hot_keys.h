@@ -6,9 +6,9 @@
 #include <optional>
 #include <vector>
 
+#include "global_hot_keys.h"
 #include "hayamiru/core/clocks.h"
 #include "hayamiru/posix/clocks.h"
-#include "qt_hotkey.h"
 
 namespace hayamiru::qt {
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "hayamiru/qt/remote_toggle.h"
-#include "qt_toggle_service.h"
+#include "toggle_service.h"
 
 #include "hayamiru/posix/startup_timeline.h"
 

@@ -1,4 +1,4 @@
-#include "qt_hotkey_instructions.h"
+#include "instructions.h"
 
 #include <array>
 #include <string_view>

@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "hayamiru/core/hotkey_tables.h"
-#include "qt_gnome_shortcuts.h"
+#include "gnome_shortcuts.h"
+#include "hayamiru/core/hot_key_tables.h"
 
 namespace hayamiru::qt {
 

@@ -1,4 +1,4 @@
-#include "qt_hotkey_gnome.h"
+#include "gnome_hot_keys.h"
 
 #include <time.h>
 
@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <utility>
 
-#include "hayamiru/core/hotkey_tables.h"
-#include "qt_gnome_shortcuts.h"
-#include "qt_hotkey_keys.h"
-#include "qt_hotkey_log.h"
+#include "gnome_shortcuts.h"
+#include "hayamiru/core/hot_key_tables.h"
+#include "hot_key_log.h"
+#include "key_names.h"
 
 namespace hayamiru::qt {
 

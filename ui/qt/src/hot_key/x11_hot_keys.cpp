@@ -1,4 +1,4 @@
-#include "qt_hotkey_x11.h"
+#include "x11_hot_keys.h"
 
 #include <xcb/xcb.h>
 #include <xcb/xproto.h>
@@ -10,9 +10,9 @@
 #include <initializer_list>
 #include <utility>
 
-#include "hayamiru/core/hotkey_tables.h"
-#include "qt_hotkey_keys.h"
-#include "qt_hotkey_log.h"
+#include "hayamiru/core/hot_key_tables.h"
+#include "hot_key_log.h"
+#include "key_names.h"
 
 // After the Qt headers: X11's keysym macros collide with nothing there, but keep them last.
 #include <X11/keysym.h>

@@ -1,10 +1,10 @@
-#include "qt_toggle_service.h"
+#include "toggle_service.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <utility>
 
-#include "qt_hotkey_log.h"
+#include "hot_key_log.h"
 
 namespace hayamiru::qt {
 

@@ -1,4 +1,4 @@
-#include "qt_kde_global_accel.h"
+#include "portal_kde_registry.h"
 
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
@@ -9,7 +9,7 @@
 #include <QList>
 #include <QStringList>
 
-#include "qt_hotkey_log.h"
+#include "hot_key_log.h"
 
 namespace hayamiru::qt::kde {
 

@@ -1,4 +1,4 @@
-#include "hayamiru/core/hotkey_registration.h"
+#include "hayamiru/core/hot_key_registration.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "fakes.h"
-#include "hayamiru/core/hotkey_tables.h"
+#include "hayamiru/core/hot_key_tables.h"
 
 namespace hayamiru::core {
 namespace {

@@ -1,4 +1,4 @@
-#include "hayamiru/core/hotkey_dialog_text.h"
+#include "hayamiru/core/hot_key_dialog_text.h"
 
 #include <gtest/gtest.h>
 
