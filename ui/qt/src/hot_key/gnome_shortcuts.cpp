@@ -1,5 +1,5 @@
 // GLib's headers name struct members `signals`, which Qt defines as a keyword: they come first.
-#include "qt_gio_library.h"
+#include "gnome_gio_library.h"
 
 // Qt after GLib.
 #include <QStringList>

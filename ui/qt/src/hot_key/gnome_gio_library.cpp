@@ -1,4 +1,4 @@
-#include "qt_gio_library.h"
+#include "gnome_gio_library.h"
 
 #include <dlfcn.h>
 
