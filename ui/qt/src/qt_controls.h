@@ -75,6 +75,7 @@ class QtMemo final : public ui::Memo {
   std::string text() const override;
 
  private:
+  void tellAssistiveTechnology();
   QPlainTextEdit* memo_;
 };
 
