@@ -50,6 +50,13 @@ QtApplication::QtApplication(int& argc, char** argv, std::unique_ptr<GlobalHotKe
   // closing while the main window is minimised must not end it.
   QGuiApplication::setQuitOnLastWindowClosed(false);
   installFormAccessibility();
+  // While the desktop asks its user about the hot key, its question is not to be hidden
+  // under a window of the program's that stays on top.
+  hotKeys_->onDesktopAsksChanged = [this] {
+    for (QtForm* form : forms_) {
+      form->applyStayOnTop();
+    }
+  };
   hotKeys_->onStatusChanged = [this] {
     if (onHotKeyInstructionTextChanged) {
       invoke(onHotKeyInstructionTextChanged);
@@ -63,6 +70,7 @@ std::unique_ptr<ui::Form> QtApplication::createForm(const ui::FormOptions& optio
                                                     ui::Form* owner) {
   auto form = std::make_unique<QtForm>(*this, options, dynamic_cast<QtForm*>(owner));
   mainForm_.formCreated(*form);
+  forms_.push_back(form.get());
   return form;
 }
 
@@ -158,6 +166,7 @@ std::string QtApplication::hotKeyInstructionText() const {
 
 void QtApplication::formDestroyed(const QtForm& form) {
   mainForm_.formDestroyed(form);
+  std::erase(forms_, &form);
 }
 
 void QtApplication::mainFormClosed(const QtForm& form) {

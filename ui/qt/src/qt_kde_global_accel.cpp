@@ -1,10 +1,10 @@
 #include "qt_kde_global_accel.h"
 
 #include <QDBusArgument>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
 #include <QKeySequence>
 #include <QList>
 #include <QStringList>
@@ -54,7 +54,7 @@ const QString kInterface = QStringLiteral("org.kde.KGlobalAccel");
 constexpr uint kSetPresent = 2;
 constexpr uint kIsDefault = 8;
 
-// The registry answers at once; start-up waits for it, so not for long.
+// The registry answers at once where it works; a stuck one is given up on after this.
 constexpr int kPatienceMs = 1000;
 
 kde::KeySequence sequenceOf(QKeyCombination keys) {
@@ -71,80 +71,153 @@ QString describe(const QList<kde::KeySequence>& sequences) {
   return described.join(QStringLiteral(", "));
 }
 
-QDBusMessage ask(const QDBusConnection& bus, const QString& method, const QVariantList& arguments) {
-  QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
-  call.setArguments(arguments);
-  const QDBusMessage answer = bus.call(call, QDBus::Block, kPatienceMs);
-  if (answer.type() != QDBusMessage::ReplyMessage) {
-    qCDebug(hotKeyLog, "kglobalaccel: %s failed: %s", qUtf8Printable(method),
-            qUtf8Printable(answer.errorMessage()));
-  }
-  return answer;
-}
+// The questions of one registration, one after the other, each asked when the answer to the
+// one before has come; the window goes on drawing and counting meanwhile.
+class KdeRegistration final : public QObject {
+ public:
+  KdeRegistration(const QDBusConnection& bus, const KdeGlobalShortcut& shortcut, QObject* context,
+                  std::function<void(bool)> done)
+      : QObject(context),
+        bus_(bus),
+        shortcut_(shortcut),
+        actionId_{shortcut.component, shortcut.action, shortcut.componentDisplayName,
+                  shortcut.description},
+        keys_(QVariant::fromValue(QList<kde::KeySequence>{sequenceOf(shortcut.keys)})),
+        done_(std::move(done)) {}
 
-// The program keeps one global shortcut. KDE's portal back end takes up every action of the
-// component at each new session, so the actions of the keys the program held before go, and
-// their keys with them.
-void removeOtherActions(const QDBusConnection& bus, const KdeGlobalShortcut& shortcut) {
-  QDBusMessage question =
-      QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("getComponent"));
-  question << shortcut.component;
-  const QDBusMessage component = bus.call(question, QDBus::Block, kPatienceMs);
-  if (component.type() != QDBusMessage::ReplyMessage) {
-    return;  // none yet: the program's first shortcut
+  void start() {
+    // Only asked whether it runs: the bus must not start KDE's service on another desktop.
+    QDBusMessage question = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
+    question << kService;
+    then(question, [this](const QDBusMessage& answer) {
+      if (!answer.arguments().value(0).toBool()) {
+        qCDebug(hotKeyLog, "kglobalaccel: not on the session bus, nothing registered");
+        finish(false);
+        return;
+      }
+      QDBusMessage component = QDBusMessage::createMethodCall(kService, kPath, kInterface,
+                                                              QStringLiteral("getComponent"));
+      component << shortcut_.component;
+      then(component, [this](const QDBusMessage& found) {
+        if (found.type() != QDBusMessage::ReplyMessage) {
+          enter();  // none yet: the program's first shortcut
+          return;
+        }
+        listActions(found.arguments().value(0).value<QDBusObjectPath>().path());
+      });
+    });
   }
-  const QDBusMessage names = bus.call(
-      QDBusMessage::createMethodCall(
-          kService, component.arguments().value(0).value<QDBusObjectPath>().path(),
-          QStringLiteral("org.kde.kglobalaccel.Component"), QStringLiteral("shortcutNames")),
-      QDBus::Block, kPatienceMs);
-  for (const QString& name : names.arguments().value(0).toStringList()) {
-    if (name != shortcut.action) {
-      qCDebug(hotKeyLog, "kglobalaccel: removing %s of %s", qUtf8Printable(name),
-              qUtf8Printable(shortcut.component));
-      ask(bus, QStringLiteral("unRegister"),
-          {QStringList{shortcut.component, name, QString(), QString()}});
+
+ private:
+  // Asks `question`; `next` runs with the answer, an error or a timeout's included.
+  void then(const QDBusMessage& question, std::function<void(const QDBusMessage&)> next) {
+    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(question, kPatienceMs), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [next = std::move(next), method = question.member()](QDBusPendingCallWatcher* w) {
+              w->deleteLater();
+              const QDBusMessage answer = w->reply();
+              if (answer.type() != QDBusMessage::ReplyMessage) {
+                qCDebug(hotKeyLog, "kglobalaccel: %s failed: %s", qUtf8Printable(method),
+                        qUtf8Printable(answer.errorMessage()));
+              }
+              next(answer);
+            });
+  }
+
+  // The program keeps one global shortcut. KDE's portal back end takes up every action of the
+  // component at each new session, so the actions of the keys the program held before go, and
+  // their keys with them.
+  void listActions(const QString& componentPath) {
+    then(QDBusMessage::createMethodCall(kService, componentPath,
+                                        QStringLiteral("org.kde.kglobalaccel.Component"),
+                                        QStringLiteral("shortcutNames")),
+         [this](const QDBusMessage& names) {
+           QStringList others = names.arguments().value(0).toStringList();
+           others.removeAll(shortcut_.action);
+           removeActions(others);
+         });
+  }
+
+  void removeActions(QStringList names) {
+    if (names.isEmpty()) {
+      enter();
+      return;
+    }
+    const QString name = names.takeFirst();
+    qCDebug(hotKeyLog, "kglobalaccel: removing %s of %s", qUtf8Printable(name),
+            qUtf8Printable(shortcut_.component));
+    then(call(QStringLiteral("unRegister"),
+              {QStringList{shortcut_.component, name, QString(), QString()}}),
+         [this, names](const QDBusMessage&) { removeActions(names); });
+  }
+
+  // Component and action, each by its unique name and then the name System Settings shows;
+  // the keys as the action's default, then as its keys unless the user chose others.
+  void enter() {
+    then(call(QStringLiteral("doRegister"), {actionId_}), [this](const QDBusMessage& registered) {
+      if (registered.type() != QDBusMessage::ReplyMessage) {
+        finish(false);
+        return;
+      }
+      then(call(QStringLiteral("setShortcutKeys"), {actionId_, keys_, kIsDefault}),
+           [this](const QDBusMessage& asDefault) {
+             if (asDefault.type() != QDBusMessage::ReplyMessage) {
+               finish(false);
+               return;
+             }
+             then(call(QStringLiteral("setShortcutKeys"), {actionId_, keys_, kSetPresent}),
+                  [this](const QDBusMessage& present) { presentAnswered(present); });
+           });
+    });
+  }
+
+  void presentAnswered(const QDBusMessage& present) {
+    if (present.type() != QDBusMessage::ReplyMessage) {
+      finish(false);
+      return;
+    }
+    QList<kde::KeySequence> held;
+    const QVariant answer = present.arguments().value(0);
+    if (answer.canConvert<QDBusArgument>()) {
+      answer.value<QDBusArgument>() >> held;
+    }
+    qCDebug(hotKeyLog, "kglobalaccel: %s of %s registered, keys \"%s\" (given %s)",
+            qUtf8Printable(shortcut_.action), qUtf8Printable(shortcut_.component),
+            qUtf8Printable(describe(held)),
+            qUtf8Printable(QKeySequence(shortcut_.keys).toString(QKeySequence::PortableText)));
+    finish(true);
+  }
+
+  static QDBusMessage call(const QString& method, const QVariantList& arguments) {
+    QDBusMessage question = QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
+    question.setArguments(arguments);
+    return question;
+  }
+
+  void finish(bool taken) {
+    const std::function<void(bool)> done = std::move(done_);
+    deleteLater();
+    if (done) {
+      done(taken);
     }
   }
-}
+
+  QDBusConnection bus_;
+  KdeGlobalShortcut shortcut_;
+  QStringList actionId_;
+  QVariant keys_;
+  std::function<void(bool)> done_;
+};
 
 }  // namespace
 
-bool registerKdeGlobalShortcut(const QDBusConnection& bus, const KdeGlobalShortcut& shortcut) {
-  // Only asked whether it runs: the bus must not start KDE's service on another desktop.
-  const QDBusConnectionInterface* names = bus.interface();
-  if (names == nullptr || !names->isServiceRegistered(kService).value()) {
-    qCDebug(hotKeyLog, "kglobalaccel: not on the session bus, nothing registered");
-    return false;
-  }
+void registerKdeGlobalShortcut(const QDBusConnection& bus, const KdeGlobalShortcut& shortcut,
+                               QObject* context, std::function<void(bool taken)> done) {
   qDBusRegisterMetaType<kde::KeySequence>();
   qDBusRegisterMetaType<QList<kde::KeySequence>>();
-  removeOtherActions(bus, shortcut);
-
-  // Component and action, each by its unique name and then the name System Settings shows.
-  const QStringList actionId{shortcut.component, shortcut.action, shortcut.componentDisplayName,
-                             shortcut.description};
-  const QVariant keys = QVariant::fromValue(QList<kde::KeySequence>{sequenceOf(shortcut.keys)});
-  if (ask(bus, QStringLiteral("doRegister"), {actionId}).type() != QDBusMessage::ReplyMessage ||
-      ask(bus, QStringLiteral("setShortcutKeys"), {actionId, keys, kIsDefault}).type() !=
-          QDBusMessage::ReplyMessage) {
-    return false;
-  }
-  const QDBusMessage present =
-      ask(bus, QStringLiteral("setShortcutKeys"), {actionId, keys, kSetPresent});
-  if (present.type() != QDBusMessage::ReplyMessage) {
-    return false;
-  }
-  QList<kde::KeySequence> held;
-  const QVariant answer = present.arguments().value(0);
-  if (answer.canConvert<QDBusArgument>()) {
-    answer.value<QDBusArgument>() >> held;
-  }
-  qCDebug(hotKeyLog, "kglobalaccel: %s of %s registered, keys \"%s\" (given %s)",
-          qUtf8Printable(shortcut.action), qUtf8Printable(shortcut.component),
-          qUtf8Printable(describe(held)),
-          qUtf8Printable(QKeySequence(shortcut.keys).toString(QKeySequence::PortableText)));
-  return true;
+  (new KdeRegistration(bus, shortcut, context, std::move(done)))->start();
 }
 
 }  // namespace hayamiru::qt

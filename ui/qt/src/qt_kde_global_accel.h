@@ -2,7 +2,9 @@
 
 #include <QDBusConnection>
 #include <QKeyCombination>
+#include <QObject>
 #include <QString>
+#include <functional>
 
 namespace hayamiru::qt {
 
@@ -26,8 +28,12 @@ struct KdeGlobalShortcut {
 // The program holds one global shortcut: the component's actions for other keys, left from
 // shortcuts the program held before, are removed.
 //
-// Does nothing where no KGlobalAccel is on `bus` (a desktop other than KDE's); waits a moment
-// at most for each answer. Returns whether the registry took the action, with `keys` or others.
-bool registerKdeGlobalShortcut(const QDBusConnection& bus, const KdeGlobalShortcut& shortcut);
+// Nothing waits for the registry: every question is asked without blocking, and `done` runs
+// from the event loop once the registry has answered the last of them (or has not answered
+// in time), with whether it took the action, with `keys` or others. It runs with false at
+// once where no KGlobalAccel is on `bus` (a desktop other than KDE's). Nothing runs once
+// `context` is gone.
+void registerKdeGlobalShortcut(const QDBusConnection& bus, const KdeGlobalShortcut& shortcut,
+                               QObject* context, std::function<void(bool taken)> done);
 
 }  // namespace hayamiru::qt
