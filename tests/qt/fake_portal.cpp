@@ -20,6 +20,7 @@
 //   RequireAppId(b)    whether CreateSession is refused, as xdg-desktop-portal 1.21 and later
 //                      refuse it, to a connection that has no registered id
 //   SetBindDelay(u)    milliseconds before a binding is answered (the desktop asks its user)
+//   SetCreateDelay(u)  milliseconds before a new session is answered
 //   SetTrigger(s)      the keys the desktop assigns to the next binds ("" the preferred ones,
 //                      "-" none at all)
 //   ChangeTrigger(s)   the user changes the keys of every bound shortcut in the desktop's
@@ -175,6 +176,9 @@ class FakePortal final : public QDBusVirtualObject {
       } else if (member == QStringLiteral("SetBindDelay")) {
         bindDelayMs_ = int(arguments.value(0).toUInt());
         bus_.send(message.createReply());
+      } else if (member == QStringLiteral("SetCreateDelay")) {
+        createDelayMs_ = int(arguments.value(0).toUInt());
+        bus_.send(message.createReply());
       } else if (member == QStringLiteral("SetTrigger")) {
         assignedTrigger_ = arguments.value(0).toString();
         bus_.send(message.createReply());
@@ -242,7 +246,7 @@ class FakePortal final : public QDBusVirtualObject {
     log_ << QStringLiteral("CreateSession ") + session + given;
     sessions_[session];
     bus_.send(message.createReply(QVariant::fromValue(QDBusObjectPath(request))));
-    respond(request, 0, {{QStringLiteral("session_handle"), session}});
+    respond(request, 0, {{QStringLiteral("session_handle"), session}}, createDelayMs_);
   }
 
   void bindShortcuts(const QDBusMessage& message, const QList<QVariant>& arguments) {
@@ -365,6 +369,7 @@ class FakePortal final : public QDBusVirtualObject {
   bool knowEveryone_ = false;
   bool requireAppId_ = false;
   int bindDelayMs_ = 20;
+  int createDelayMs_ = 20;
   QSet<QString> callers_;     // the connections that have called a portal already
   QSet<QString> registered_;  // the connections whose Register was taken
   bool releases_ = true;
@@ -399,15 +404,20 @@ class FakeKGlobalAccel final : public QDBusVirtualObject {
     } else if (member == QStringLiteral("getComponent")) {
       const QString component = arguments.value(0).toString();
       reply = actions_.contains(component)
-                  ? message.createReply(QVariant::fromValue(
-                        QDBusObjectPath(QStringLiteral("/component/") +
-                                        QString::fromLatin1(component.toUtf8().toHex()))))
+                  ? message.createReply(QVariant::fromValue(QDBusObjectPath(pathOf(component))))
                   : message.createErrorReply(QStringLiteral("org.kde.kglobalaccel.NoSuchComponent"),
                                              component);
+    } else if (member == QStringLiteral("allComponents")) {
+      QList<QDBusObjectPath> paths;
+      for (const QString& component : actions_.keys()) {
+        paths << QDBusObjectPath(pathOf(component));
+      }
+      reply = message.createReply(QVariant::fromValue(paths));
+    } else if (member == QStringLiteral("Get")) {  // a component's uniqueName
+      reply = message.createReply(QVariant::fromValue(QDBusVariant(componentAt(message.path()))));
     } else if (member == QStringLiteral("shortcutNames")) {
-      const QString component = QString::fromUtf8(
-          QByteArray::fromHex(message.path().mid(QStringLiteral("/component/").size()).toUtf8()));
-      reply = message.createReply(QStringList(actions_.value(component).values()));
+      reply =
+          message.createReply(QStringList(actions_.value(componentAt(message.path())).values()));
     } else {
       reply = message.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"),
                                        member);
@@ -418,6 +428,26 @@ class FakeKGlobalAccel final : public QDBusVirtualObject {
   }
 
  private:
+  // As KGlobalAccel names a component's object: its unique name, other characters than
+  // letters and digits as '_'.
+  static QString pathOf(const QString& component) {
+    QString name = component;
+    for (QChar& c : name) {
+      if (!(c.isLetterOrNumber() && c.unicode() < 0x80)) {
+        c = u'_';
+      }
+    }
+    return QStringLiteral("/component/") + name;
+  }
+  QString componentAt(const QString& path) const {
+    for (const QString& component : actions_.keys()) {
+      if (pathOf(component) == path) {
+        return component;
+      }
+    }
+    return {};
+  }
+
   QDBusConnection bus_;
   int delayMs_;
   FakePortal& portal_;

@@ -470,8 +470,10 @@ TEST_F(PortalWithId, ARefusedIdIsTheReasonAndTheKeyIsBoundOnceThePortalTakesIt) 
 // A session given back while the portal is still making it is closed once made: none is left
 // open to fire a key a second time.
 TEST_F(Portal, ASessionGivenBackWhileBeingMadeIsClosedOnceMade) {
+  control("SetCreateDelay", QVariant::fromValue(500u));
   qt::PortalHotKeys hotKeys;
   auto grab = hotKeys.grab(kModAlt, kF5, [] {});
+  ASSERT_TRUE(waitForLog(QStringLiteral("CreateSession /")));
   grab.reset();
   grab = hotKeys.grab(0, kF5, [] {});
   ASSERT_TRUE(waitForStatus(hotKeys, State::Working));
@@ -536,6 +538,64 @@ TEST_F(PortalWithId, TheStopwatchLetsTheDesktopsQuestionBeSeen) {
   });
   EXPECT_EQ(code, 0);
   EXPECT_TRUE(errors.shown.empty());
+}
+
+// What a running copy of the program holds stays its own: a second copy does not take the
+// combination, asks the desktop nothing for it and leaves the first copy's record in KDE's
+// registry as it is; a record no running copy holds is a leftover and goes. At the end the
+// copy's own action leaves KDE's registry.
+TEST_F(PortalWithId, ACombinationAnotherRunningCopyHoldsStaysItsOwn) {
+  ASSERT_NO_FATAL_FAILURE(startPortal({QStringLiteral("--kglobalaccel"), QStringLiteral("0")}));
+  QDBusConnection otherCopy =
+      QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("other-copy"));
+  ASSERT_TRUE(otherCopy.registerService(
+      QStringLiteral("io.github.hayamiru.Hayamiru.HotKey.hayamiru_shift_f5")));
+  const auto enter = [](const QString& action,
+                        const QString& component = QStringLiteral("io.github.hayamiru.Hayamiru")) {
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.kde.kglobalaccel"), QStringLiteral("/kglobalaccel"),
+        QStringLiteral("org.kde.KGlobalAccel"), QStringLiteral("doRegister"));
+    call << QStringList{component, action, QString(), QString()};
+    QDBusConnection::sessionBus().call(call);
+  };
+  enter(QStringLiteral("start-stop-shift+f5"));  // the other copy's
+  enter(QStringLiteral("start-stop-ctrl+f5"));   // left by a copy that has ended
+  // Left by a copy on a portal without a registry of programs (Plasma 5.27), whose KDE back
+  // end names the record after the session.
+  enter(QStringLiteral("start-stop-ctrl+f9"), QStringLiteral("hayamiru_ctrl_f9"));
+
+  {
+    qt::PortalHotKeys hotKeys;
+    const auto taken = hotKeys.grab(core::kModShift, kF5, [] { ADD_FAILURE() << "fired"; });
+    ASSERT_TRUE(waitForStatus(hotKeys, State::Taken));
+    EXPECT_EQ(hotKeys.status().trigger, QStringLiteral("Shift+F5"));
+    EXPECT_TRUE(log().filter(QStringLiteral("CreateSession")).isEmpty())
+        << log().join(u'\n').toStdString();
+    EXPECT_TRUE(log().filter(QStringLiteral("shift+f5")).size() == 1)  // the test's own entry
+        << log().join(u'\n').toStdString();
+    const std::string text =
+        qt::hotKeyInstructionTextFor(qt::HotKeyMechanism::Portal, hotKeys.status());
+    EXPECT_NE(text.find("起動中の別のハヤミルが使っている"), std::string::npos) << text;
+
+    const auto grab = hotKeys.grab(kModAlt, kF5, [] {});
+    ASSERT_TRUE(waitForStatus(hotKeys, State::Working)) << log().join(u'\n').toStdString();
+    const QStringList calls = log();
+    EXPECT_TRUE(calls.contains(
+        QStringLiteral("kglobalaccel unRegister io.github.hayamiru.Hayamiru start-stop-ctrl+f5")))
+        << calls.join(u'\n').toStdString();
+    EXPECT_TRUE(calls.contains(
+        QStringLiteral("kglobalaccel unRegister hayamiru_ctrl_f9 start-stop-ctrl+f9")))
+        << calls.join(u'\n').toStdString();
+    EXPECT_TRUE(calls
+                    .filter(QStringLiteral("unRegister io.github.hayamiru.Hayamiru "
+                                           "start-stop-shift+f5"))
+                    .isEmpty())
+        << calls.join(u'\n').toStdString();
+  }
+  EXPECT_TRUE(log().contains(
+      QStringLiteral("kglobalaccel unRegister io.github.hayamiru.Hayamiru start-stop-alt+f5")))
+      << log().join(u'\n').toStdString();
+  QDBusConnection::disconnectFromBus(QStringLiteral("other-copy"));
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include <csignal>
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -58,6 +60,11 @@ class Program {
   void kill() {
     process_.kill();
     process_.waitForFinished(3000);
+  }
+  // Ends it with `signal`, as a terminal's Ctrl+C (SIGINT) or its closing (SIGHUP) does.
+  void signal(int signal) {
+    ::kill(pid_t(process_.processId()), signal);
+    process_.waitForFinished(5000);
   }
   void write(const QByteArray& line) {
     process_.write(line);

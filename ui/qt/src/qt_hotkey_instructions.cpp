@@ -137,7 +137,15 @@ Lines portalLines(const HotKeyStatus& status, bool keptAboveByDesktopOnly) {
           std::string(kRetriedAtNextStart),
           std::string(kThanks),
       };
-    case State::Taken:  // the portal's desktop settles that between its shortcuts itself
+    case State::Taken:  // by another running copy of the program
+      return {
+          "選んだキー「" + status.trigger.toStdString() + "」は" + status.holder.toStdString() +
+              "が使っているため、このハヤミルでは使えません。",
+          "そのハヤミルを終了してからこのハヤミルを起動し直すか、別のキーか同時押し補助キーを"
+          "選んでください。",
+          std::string(kTakesEffectOnClose),
+          std::string(kThanks),
+      };
     case State::Unknown:
       break;
   }

@@ -10,6 +10,7 @@
 #include <QDBusPendingReply>
 #include <QDBusServiceWatcher>
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QTimer>
 #include <QVariantMap>
 #include <algorithm>
@@ -33,6 +34,8 @@ const QString kShortcutsInterface = QStringLiteral("org.freedesktop.portal.Globa
 const QString kRequestInterface = QStringLiteral("org.freedesktop.portal.Request");
 const QString kSessionInterface = QStringLiteral("org.freedesktop.portal.Session");
 const QString kDescription = QStringLiteral("ストップウォッチのスタート/ストップ");
+// Who holds a combination this copy of the program did not take.
+const QString kAnotherCopy = QStringLiteral("起動中の別のハヤミル");
 
 // The portal names a request's object after the caller's unique bus name and a token of the
 // caller's choosing, so the caller can listen for the answer before it asks.
@@ -52,8 +55,8 @@ QString shortcutId(unsigned modifiers, unsigned virtualKey) {
 // Also stable per combination: a portal without an application registry (1.16 and older)
 // names the desktop's record of the shortcuts after the session, so the same name finds the
 // same record at the next start instead of adding one.
-QString sessionToken(unsigned modifiers, unsigned virtualKey) {
-  QString token = QStringLiteral("hayamiru_") + portalTrigger(modifiers, virtualKey).toLower();
+QString tokenOf(const QString& trigger) {
+  QString token = QStringLiteral("hayamiru_") + trigger.toLower();
   for (QChar& c : token) {
     if (!(c.isLetterOrNumber() && c.unicode() < 0x80)) {
       c = u'_';
@@ -61,6 +64,27 @@ QString sessionToken(unsigned modifiers, unsigned virtualKey) {
   }
   return token;
 }
+
+QString sessionToken(unsigned modifiers, unsigned virtualKey) {
+  return tokenOf(portalTrigger(modifiers, virtualKey));
+}
+
+// The bus name a running copy of the program owns while it holds a combination: a second
+// copy does not take a combination the first holds, and a record of one in the desktop's
+// registry that no running copy holds is a leftover. The bus gives the name up with the
+// process, however it ends.
+QString holderName(const QString& token) {
+  return QStringLiteral("io.github.hayamiru.Hayamiru.HotKey.") + token;
+}
+
+// The holder of KDE's action of a shortcut id ("start-stop-alt+f5").
+QString holderOfAction(const QString& action) {
+  const QString prefix = QStringLiteral("start-stop-");
+  return action.startsWith(prefix) ? holderName(tokenOf(action.mid(prefix.size()))) : QString();
+}
+
+const QString kBusService = QStringLiteral("org.freedesktop.DBus");
+const QString kBusPath = QStringLiteral("/org/freedesktop/DBus");
 
 }  // namespace
 
@@ -272,6 +296,20 @@ class PortalSession final : public QObject {
   ~PortalSession() override {
     setAsking(false);
     end();
+    if (claimed_) {
+      QDBusMessage release = QDBusMessage::createMethodCall(kBusService, kBusPath, kBusService,
+                                                            QStringLiteral("ReleaseName"));
+      release << holderName(sessionToken(modifiers_, virtualKey_));
+      QDBusConnection::sessionBus().send(release);
+    }
+  }
+
+  // The program ends: its action leaves KDE's registry, where this session entered one.
+  void leaveKde() {
+    if (kdeEntered_) {
+      unregisterKdeGlobalShortcut(bus_, kdeComponent_, shortcutId_);
+      kdeEntered_ = false;
+    }
   }
 
   bool holds(unsigned modifiers, unsigned virtualKey) const {
@@ -536,23 +574,59 @@ class PortalSession final : public QObject {
   // KDE's back end takes a session's shortcuts from KDE's own registry, under the program's
   // registered id or else after the session, and asks BindShortcuts only by opening System
   // Settings over the user's work. Entered there first, the shortcut is one the portal knows.
-  // Back ends of the portals without a registry of programs (Plasma 5.27's) read the shortcuts
-  // of CreateSession themselves and name their record otherwise: nothing is entered for them.
   // The registry's answers are waited for without holding up the window.
   void createSession() {
     creating_ = true;
+    claim();
+  }
+
+  // Another running copy of the program that holds the combination keeps it: this one asks
+  // the desktop for nothing, changes nothing of the other's and never fires on it.
+  void claim() {
+    QDBusMessage request = QDBusMessage::createMethodCall(kBusService, kBusPath, kBusService,
+                                                          QStringLiteral("RequestName"));
+    constexpr uint kDoNotQueue = 4;
+    request << holderName(sessionToken(modifiers_, virtualKey_)) << kDoNotQueue;
+    auto* watcher =
+        new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(request), this);
+    connect(
+        watcher, &QDBusPendingCallWatcher::finished, this,
+        [this](QDBusPendingCallWatcher* finished) {
+          finished->deleteLater();
+          const QDBusPendingReply<uint> reply = *finished;
+          constexpr uint kExists = 3;
+          if (!reply.isError() && reply.value() == kExists) {
+            creating_ = false;
+            qCDebug(hotKeyLog, "portal: %s is held by another running copy, not taken",
+                    qUtf8Printable(shortcutId_));
+            setStatus(
+                {HotKeyStatus::State::Taken,
+                 QKeySequence(qtKeys(modifiers_, virtualKey_)).toString(QKeySequence::PortableText),
+                 kAnotherCopy});
+            finishClosing();
+            return;
+          }
+          // A bus that gives no names leaves the combination to whoever asks.
+          claimed_ = !reply.isError();
+          enterIntoKde();
+        });
+  }
+
+  // Back ends of the portals without a registry of programs (Plasma 5.27's) read the
+  // shortcuts of CreateSession themselves and keep them in KDE's registry under the session's
+  // token: nothing is entered for them, but their record goes with the program all the same.
+  void enterIntoKde() {
     const std::optional<QString> appId = registration_.takenId();
-    if (!appId) {
+    const QString token = sessionToken(modifiers_, virtualKey_);
+    kdeComponent_ = !appId ? token : appId->isEmpty() ? QStringLiteral("token_") + token : *appId;
+    KdeGlobalShortcut shortcut{
+        kdeComponent_, QGuiApplication::applicationDisplayName(), shortcutId_,
+        kDescription,  qtKeys(modifiers_, virtualKey_),           holderOfAction};
+    shortcut.enter = appId.has_value();
+    registerKdeGlobalShortcut(bus_, shortcut, this, [this](bool taken) {
+      kdeEntered_ = taken;
       askCreateSession();
-      return;
-    }
-    registerKdeGlobalShortcut(
-        bus_,
-        {appId->isEmpty() ? QStringLiteral("token_") + sessionToken(modifiers_, virtualKey_)
-                          : *appId,
-         QGuiApplication::applicationDisplayName(), shortcutId_, kDescription,
-         qtKeys(modifiers_, virtualKey_)},
-        this, [this](bool) { askCreateSession(); });
+    });
   }
 
   void askCreateSession() {
@@ -693,6 +767,9 @@ class PortalSession final : public QObject {
   const char* answerSlot_ = nullptr;
   QString sessionPath_;
   HotKeyStatus status_;
+  QString kdeComponent_;
+  bool kdeEntered_ = false;
+  bool claimed_ = false;   // this copy holds the combination's bus name
   bool creating_ = false;  // asked the portal for the session, or about to, and no answer yet
   bool bindAsked_ = false;
   bool asking_ = false;
@@ -744,6 +821,16 @@ PortalHotKeys::PortalHotKeys(core::MonotonicClock* clock)
 }
 
 PortalHotKeys::~PortalHotKeys() {
+  // Nothing of the program's stays bound in KDE's registry once it has ended.
+  for (const auto& session : parked_) {
+    session->leaveKde();
+  }
+  for (const auto& session : closing_) {
+    session->leaveKde();
+  }
+  if (current_ != nullptr) {
+    current_->leaveKde();
+  }
   // The sessions close on the connections that are about to go.
   parked_.clear();
   closing_.clear();

@@ -5,6 +5,7 @@
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
+#include <QDBusVariant>
 #include <QKeySequence>
 #include <QList>
 #include <QStringList>
@@ -48,6 +49,7 @@ namespace {
 const QString kService = QStringLiteral("org.kde.kglobalaccel");
 const QString kPath = QStringLiteral("/kglobalaccel");
 const QString kInterface = QStringLiteral("org.kde.KGlobalAccel");
+const QString kComponentInterface = QStringLiteral("org.kde.kglobalaccel.Component");
 
 // KGlobalAccel's flags for setShortcutKeys. Without NoAutoloading (4) the keys the user chose
 // earlier win over the ones given.
@@ -69,6 +71,12 @@ QString describe(const QList<kde::KeySequence>& sequences) {
                      .toString(QKeySequence::PortableText);
   }
   return described.join(QStringLiteral(", "));
+}
+
+QDBusMessage call(const QString& method, const QVariantList& arguments) {
+  QDBusMessage question = QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
+  question.setArguments(arguments);
+  return question;
 }
 
 // The questions of one registration, one after the other, each asked when the answer to the
@@ -97,23 +105,27 @@ class KdeRegistration final : public QObject {
         finish(false);
         return;
       }
-      QDBusMessage component = QDBusMessage::createMethodCall(kService, kPath, kInterface,
-                                                              QStringLiteral("getComponent"));
-      component << shortcut_.component;
-      then(component, [this](const QDBusMessage& found) {
-        if (found.type() != QDBusMessage::ReplyMessage) {
-          enter();  // none yet: the program's first shortcut
-          return;
+      then(call(QStringLiteral("allComponents"), {}), [this](const QDBusMessage& all) {
+        QStringList paths;
+        for (const QDBusObjectPath& path :
+             qdbus_cast<QList<QDBusObjectPath>>(all.arguments().value(0))) {
+          if (ofTheProgram(path.path().section(u'/', -1))) {
+            paths << path.path();
+          }
         }
-        listActions(found.arguments().value(0).value<QDBusObjectPath>().path());
+        listActions(paths);
       });
     });
   }
 
  private:
-  // Asks `question`; `next` runs with the answer, an error or a timeout's included.
+  // A question to the bus itself goes on the program's shared connection, after whatever the
+  // program gave back there: a name let go of is no longer held.
   void then(const QDBusMessage& question, std::function<void(const QDBusMessage&)> next) {
-    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(question, kPatienceMs), this);
+    const QDBusConnection bus = question.service() == QStringLiteral("org.freedesktop.DBus")
+                                    ? QDBusConnection::sessionBus()
+                                    : bus_;
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(question, kPatienceMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [next = std::move(next), method = question.member()](QDBusPendingCallWatcher* w) {
               w->deleteLater();
@@ -127,30 +139,78 @@ class KdeRegistration final : public QObject {
   }
 
   // The program keeps one global shortcut. KDE's portal back end takes up every action of the
-  // component at each new session, so the actions of the keys the program held before go, and
-  // their keys with them.
-  void listActions(const QString& componentPath) {
-    then(QDBusMessage::createMethodCall(kService, componentPath,
-                                        QStringLiteral("org.kde.kglobalaccel.Component"),
-                                        QStringLiteral("shortcutNames")),
-         [this](const QDBusMessage& names) {
-           QStringList others = names.arguments().value(0).toStringList();
-           others.removeAll(shortcut_.action);
-           removeActions(others);
-         });
+  // component at each new session, so the actions of the keys the program held before go,
+  // and their keys with them; so do the records a portal without a registry of programs
+  // made for the program's sessions (named after them), where no running copy holds them.
+  static bool ofTheProgram(const QString& pathName) {
+    return pathName.startsWith(QStringLiteral("hayamiru_")) ||
+           pathName.startsWith(QStringLiteral("token_hayamiru_")) ||
+           pathName == QStringLiteral("io_github_hayamiru_Hayamiru");
   }
 
-  void removeActions(QStringList names) {
-    if (names.isEmpty()) {
-      enter();
+  // The actions of the components at `paths`, each as its component's unique name and its own.
+  void listActions(QStringList paths) {
+    if (paths.isEmpty()) {
+      removeActions(found_);
       return;
     }
-    const QString name = names.takeFirst();
-    qCDebug(hotKeyLog, "kglobalaccel: removing %s of %s", qUtf8Printable(name),
-            qUtf8Printable(shortcut_.component));
+    const QString path = paths.takeFirst();
+    QDBusMessage name = QDBusMessage::createMethodCall(
+        kService, path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    name << kComponentInterface << QStringLiteral("uniqueName");
+    then(name, [this, path, paths](const QDBusMessage& named) {
+      const QString component =
+          named.arguments().value(0).value<QDBusVariant>().variant().toString();
+      then(QDBusMessage::createMethodCall(kService, path, kComponentInterface,
+                                          QStringLiteral("shortcutNames")),
+           [this, component, paths](const QDBusMessage& names) {
+             for (const QString& action : names.arguments().value(0).toStringList()) {
+               if (!component.isEmpty() &&
+                   !(component == shortcut_.component && action == shortcut_.action)) {
+                 found_ << QStringList{component, action};
+               }
+             }
+             listActions(paths);
+           });
+    });
+  }
+
+  void removeActions(QList<QStringList> actions) {
+    if (actions.isEmpty()) {
+      if (shortcut_.enter) {
+        enter();
+      } else {
+        finish(true);
+      }
+      return;
+    }
+    const QStringList action = actions.takeFirst();
+    const QString holder = shortcut_.holderName ? shortcut_.holderName(action[1]) : QString();
+    if (holder.isEmpty()) {
+      removeAction(action, actions);
+      return;
+    }
+    QDBusMessage question = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
+    question << holder;
+    then(question, [this, action, actions](const QDBusMessage& held) {
+      if (held.arguments().value(0).toBool()) {
+        qCDebug(hotKeyLog, "kglobalaccel: %s of %s is held by a running copy, kept",
+                qUtf8Printable(action[1]), qUtf8Printable(action[0]));
+        removeActions(actions);
+      } else {
+        removeAction(action, actions);
+      }
+    });
+  }
+
+  void removeAction(const QStringList& action, const QList<QStringList>& rest) {
+    qCDebug(hotKeyLog, "kglobalaccel: removing %s of %s", qUtf8Printable(action[1]),
+            qUtf8Printable(action[0]));
     then(call(QStringLiteral("unRegister"),
-              {QStringList{shortcut_.component, name, QString(), QString()}}),
-         [this, names](const QDBusMessage&) { removeActions(names); });
+              {QStringList{action[0], action[1], QString(), QString()}}),
+         [this, rest](const QDBusMessage&) { removeActions(rest); });
   }
 
   // Component and action, each by its unique name and then the name System Settings shows;
@@ -190,12 +250,6 @@ class KdeRegistration final : public QObject {
     finish(true);
   }
 
-  static QDBusMessage call(const QString& method, const QVariantList& arguments) {
-    QDBusMessage question = QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
-    question.setArguments(arguments);
-    return question;
-  }
-
   void finish(bool taken) {
     const std::function<void(bool)> done = std::move(done_);
     deleteLater();
@@ -209,6 +263,7 @@ class KdeRegistration final : public QObject {
   QStringList actionId_;
   QVariant keys_;
   std::function<void(bool)> done_;
+  QList<QStringList> found_;  // component and action of each action to look at
 };
 
 }  // namespace
@@ -218,6 +273,20 @@ void registerKdeGlobalShortcut(const QDBusConnection& bus, const KdeGlobalShortc
   qDBusRegisterMetaType<kde::KeySequence>();
   qDBusRegisterMetaType<QList<kde::KeySequence>>();
   (new KdeRegistration(bus, shortcut, context, std::move(done)))->start();
+}
+
+void unregisterKdeGlobalShortcut(const QDBusConnection& bus, const QString& component,
+                                 const QString& action) {
+  qCDebug(hotKeyLog, "kglobalaccel: removing %s of %s", qUtf8Printable(action),
+          qUtf8Printable(component));
+  constexpr int kAtTheEndMs = 500;
+  const QDBusMessage answer = bus.call(
+      call(QStringLiteral("unRegister"), {QStringList{component, action, QString(), QString()}}),
+      QDBus::Block, kAtTheEndMs);
+  if (answer.type() != QDBusMessage::ReplyMessage) {
+    qCDebug(hotKeyLog, "kglobalaccel: unRegister failed: %s",
+            qUtf8Printable(answer.errorMessage()));
+  }
 }
 
 }  // namespace hayamiru::qt
