@@ -25,6 +25,7 @@
 #include <QProcess>
 #include <QRect>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryFile>
 #include <QTest>
 #include <memory>
@@ -44,6 +45,7 @@ constexpr int kKeyLeftAlt = 56;
 constexpr int kKeyF5 = 63;
 constexpr int kKeyF6 = 64;
 constexpr int kKeyF8 = 66;
+constexpr int kKeyF9 = 67;
 constexpr int kKeyDown = 108;
 constexpr int kButtonLeft = 272;
 constexpr int kButtonRight = 273;
@@ -491,6 +493,41 @@ QStringList programsKdeActions() {
     }
   }
   return actions;
+}
+
+// Run from where it was built, with no desktop entry installed (as `scripts/run.sh` starts it
+// the first time), the program makes itself known to the portal all the same and binds its
+// chord at the first start, under its own id in KDE's registry (never a token_… record),
+// without opening a window of the desktop's. Qt 6.11 calls the portal on the program's shared
+// bus connection before the program could write its entry; the program does not depend on
+// that connection.
+TEST_F(WaylandHotKey, FromItsBuildTreeWithoutAnEntryTheFirstStartBindsTheChord) {
+  const QString entryPath = qEnvironmentVariable("XDG_DATA_HOME") +
+                            QStringLiteral("/applications/io.github.hayamiru.Hayamiru.desktop");
+  QFile entry(entryPath);
+  ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+  const QByteArray installed = entry.readAll();
+  entry.close();
+  ASSERT_TRUE(entry.remove());
+  const auto restore = qScopeGuard([&] {
+    QFile again(entryPath);
+    if (again.open(QIODevice::WriteOnly)) {
+      again.write(installed);
+    }
+  });
+  writeSettings(1, 10);  // Shift + F9, which no other case takes
+  const qsizetype openedBefore = openedUrls().size();
+  ASSERT_NO_FATAL_FAILURE(startHayamiru(QStringLiteral("Shift+F9")));
+  EXPECT_TRUE(QFile::exists(entryPath)) << "the program wrote no entry of its own";
+  ASSERT_NO_FATAL_FAILURE(focusOtherProgram());
+  input_->chord({kKeyLeftShift, kKeyF9});
+  EXPECT_TRUE(QTest::qWaitFor([&] { return running(); }, 3000))
+      << "the chord did not start it: " << hayamiru_->output().toStdString();
+  EXPECT_EQ(openedUrls().mid(openedBefore).join(u' ').toStdString(), "");
+  EXPECT_TRUE(programsKdeActions().filter(QStringLiteral("token_")).isEmpty())
+      << programsKdeActions().join(u' ').toStdString();
+  kwin_.close(kMainCaption);
+  ASSERT_TRUE(hayamiru_->waitForExit());
 }
 
 // How a copy of the program ends.
