@@ -13,14 +13,16 @@
 #   test      everything the test command (scripts/test.sh) builds and runs
 #   desktops  build the Linux program and its tests and run its desktop suites (ctest label
 #             wayland), GNOME's portal back end and settings included: what the test
-#             command's Debian 13 stage installs in its root (scripts/test-in-fresh-root.sh)
+#             command's Debian 13 and forky stages install in their roots
+#             (scripts/test-in-fresh-root.sh)
 #
 # The package names are Debian's: Debian 12 (bookworm) and Debian 13 (trixie) are the releases
-# these profiles are made for; elsewhere the script says so and tries them all the same.
+# these profiles are made for, and forky (testing) for the desktops profile; elsewhere the
+# script says so and tries them all the same.
 set -euo pipefail
 
 usage="usage: $0 [PROFILE] | --list PROFILE   (profiles: linux windows release test desktops)"
-known_releases="Debian 12 (bookworm), Debian 13 (trixie)"
+known_releases="Debian 12 (bookworm), Debian 13 (trixie), Debian forky (testing)"
 
 # The libFuzzer run-time that goes with the clang the release has (libclang-rt-N-dev for
 # clang N): the installed clang's, else the one apt would install, else the release's own.
@@ -96,7 +98,7 @@ profile_packages() {
       desktop_sessions
       # the Debian package's checks
       echo lintian
-      # the Debian root of the desktop suites on Debian 13, and its saved copy
+      # the Debian roots of the desktop suites on Debian 13 and forky, and their saved copies
       echo debootstrap zstd
       ;;
     desktops)
@@ -131,9 +133,11 @@ fi
 profile=${1:-test}
 packages=$(list_profile "$profile")
 
-release=$(. /etc/os-release 2>/dev/null && echo "${ID:-}:${VERSION_ID:-}") || release=
+# Testing has no version number yet, only its name.
+release=$(. /etc/os-release 2>/dev/null && echo "${ID:-}:${VERSION_ID:-${VERSION_CODENAME:-}}") ||
+  release=
 case $release in
-  debian:12 | debian:13) ;;
+  debian:12 | debian:13 | debian:forky) ;;
   *) echo "note: the package names are those of $known_releases; this is ${release:-unknown}" >&2 ;;
 esac
 

@@ -3,7 +3,7 @@
 # builds the program and those suites as the native preset does (sanitizers, warnings as
 # errors) in BUILD_DIR, outside the checkout, which may be read-only, and runs them in the test
 # command's fixed environment. REPORTS_DIR gets the JUnit report, NAME.xml, and the suites'
-# screenshots, NAME-screenshots/. The test command runs it in its Debian 13 root
+# screenshots, NAME-screenshots/. The test command runs it in its Debian 13 and forky roots
 # (scripts/test-in-fresh-root.sh); the packages it needs are the desktops profile's.
 #
 #   bash scripts/test-desktops.sh NAME BUILD_DIR REPORTS_DIR

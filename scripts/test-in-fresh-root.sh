@@ -8,14 +8,15 @@
 # Debian mirror that apt here uses; takes as long as the test command plus installing its
 # packages.
 #
-# The test command's Debian 13 stage runs its desktop suites so, in a root that has a
-# profile's packages installed already, and that is made once and then kept: --profile,
-# --saved, --tree and --out.
+# The test command's Debian 13 and forky stages run their desktop suites so, in a root that
+# has a profile's packages installed already, and that is made once and then kept: --profile,
+# --saved, --tree and --out (and, for forky, --uninstallable).
 #
 #   bash scripts/test-in-fresh-root.sh [--suite SUITE] [--profile PROFILE [--saved DIR]]
 #                                      [--tree] [--out DIR] [--keep] [--root DIR]
-#                                      [-- COMMAND...]
-#     --suite SUITE      the Debian release: bookworm (default) or trixie
+#                                      [--uninstallable STATUS] [-- COMMAND...]
+#     --suite SUITE      the Debian release: bookworm (default), trixie or forky (testing,
+#                        made with debootstrap's sid script where it has none of its own)
 #     --profile PROFILE  installs the packages of scripts/install-deps.sh's PROFILE in the
 #                        root before the command runs
 #     --saved DIR        keeps the root so prepared in DIR (a compressed tar named by the
@@ -30,12 +31,17 @@
 #     --keep             leave the root in place afterwards (default: removed)
 #     --root DIR         make it in DIR, which must not exist (default: a new folder in
 #                        /var/tmp)
+#     --uninstallable STATUS
+#                        when apt cannot install the profile's packages from the release's
+#                        archive as it is now (testing in a transition: a package missing or
+#                        its dependencies unmet), says apt's reason and exits with STATUS
+#                        instead of failing
 #     COMMAND            run instead of `bash scripts/test.sh`, in ~/hayamiru, as the user
 # What this script leaves in DIR (of --saved or --out) belongs to DIR's owner, not to root.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 usage="usage: $0 [--suite SUITE] [--profile PROFILE [--saved DIR]] [--tree] [--out DIR]"
-usage+=" [--keep] [--root DIR] [-- COMMAND...]"
+usage+=" [--keep] [--root DIR] [--uninstallable STATUS] [-- COMMAND...]"
 arguments=("$@")
 suite=bookworm
 profile=
@@ -44,6 +50,7 @@ tree=
 out=
 keep=
 fresh=
+uninstallable=
 while (($# > 0)); do
   case $1 in
     --suite) suite=${2:?$usage}; shift ;;
@@ -53,6 +60,7 @@ while (($# > 0)); do
     --out) out=${2:?$usage}; shift ;;
     --keep) keep=1 ;;
     --root) fresh=${2:?$usage}; shift ;;
+    --uninstallable) uninstallable=${2:?$usage}; shift ;;
     --) shift; break ;;
     *) echo "$usage" >&2; exit 2 ;;
   esac
@@ -98,11 +106,14 @@ mirror_for() {
 mirror=$(mirror_for "$suite" "" http://deb.debian.org/debian)
 security=$(mirror_for "$suite" -security http://deb.debian.org/debian-security)
 
-if [[ -z $fresh ]]; then
-  fresh=$(mktemp -d /var/tmp/hayamiru-fresh-root.XXXXXX)
-  rmdir "$fresh"
+source "$here/scripts/fresh-root-mounts.sh"
+if [[ -n $fresh && -e $fresh ]]; then
+  log "$fresh exists already"
+  exit 1
 fi
-[[ ! -e $fresh ]] || { log "$fresh exists already"; exit 1; }
+fresh=$(new_root_folder "$fresh") || { log "cannot make the root's folder"; exit 1; }
+# The logs of debootstrap and of the installation, where no other user can put anything.
+logs=$(mktemp -d)
 
 # The owner of the nearest folder of PATH that exists; a folder made here for PATH is given to
 # them.
@@ -118,51 +129,28 @@ make_folder_of_owner() {
   [[ -e $top ]] || { mkdir -p "$1" && chown -R "$owner" "$top"; }
 }
 
-mounted=()
-# Everything mounted under the root, what the installation inside mounted itself (a package's
-# scripts mount /proc again) included, the deepest first.
-unmount_all() {
-  local i point
-  for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do
-    umount "${mounted[$i]}" 2>/dev/null || umount -l "${mounted[$i]}"
-  done
-  mounted=()
-  while read -r point; do
-    umount -l "$point" 2>/dev/null
-  done < <(awk -v root="$fresh/" 'index($2, root) == 1 { print $2 }' /proc/mounts | sort -r)
-}
 cleanup() {
   local status=$?
   set +e
-  unmount_all
-  # Nothing may be left mounted under the root before it is removed.
-  if grep -q " $fresh/" /proc/mounts; then
+  unmount_all "$fresh"
+  rm -rf "$logs"
+  [[ -z ${partial:-} ]] || rm -f "$partial"
+  # Given back before the root's removal, which takes a while: the next run may have begun.
+  [[ -z ${kept:-} || ! -d ${kept:-} ]] || chown -R "$(owner_of "$saved")" "$kept"
+  # Nothing may be left mounted under the root before it is removed: the working tree and the
+  # kept build are bound into it from the same disk.
+  if [[ -n $(mounts_under "$fresh") ]]; then
     log "still mounted under $fresh; not removing it"
   elif [[ -z $keep && -d $fresh ]]; then
     rm -rf --one-file-system "$fresh"
   elif [[ -d $fresh ]]; then
     log "kept $fresh"
   fi
-  [[ -z ${partial:-} ]] || rm -f "$partial"
-  [[ -z ${kept:-} || ! -d ${kept:-} ]] || chown -R "$(owner_of "$saved")" "$kept"
   exit "$status"
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-mount_into() {
-  mount "$@"
-  mounted+=("${*: -1}")
-}
-mount_system() {
-  mkdir -p "$fresh/proc" "$fresh/sys" "$fresh/dev/pts" "$fresh/dev/shm"
-  mount_into -t proc proc "$fresh/proc"
-  mount_into --rbind /sys "$fresh/sys"
-  mount --make-rslave "$fresh/sys"
-  mount_into --bind /dev "$fresh/dev"
-  mount_into --bind /dev/pts "$fresh/dev/pts"
-  mount_into --bind /dev/shm "$fresh/dev/shm"
-}
 # took WHAT: says how long WHAT took since the last call, for the stage's timings.
 took() {
   log "$1 took $((SECONDS - since)) s"
@@ -177,19 +165,34 @@ in_root() {
 }
 
 includes=git,ca-certificates,sudo
+# A debootstrap older than the release has no script for it; testing is made as unstable is.
+debootstrap_script=
+if [[ ! -e /usr/share/debootstrap/scripts/$suite ]]; then
+  debootstrap_script=/usr/share/debootstrap/scripts/sid
+fi
+# Testing (forky) and unstable move: the mirror that serves them here can hold an index past
+# its Valid-Until date, which apt would refuse.
+testing=
+case $suite in forky | sid) testing=1 ;; esac
 make_root() {
-  log "debootstrap $suite from $mirror into $fresh"
+  log "debootstrap $suite from $mirror into $fresh" \
+    "${debootstrap_script:+(with $debootstrap_script)}"
   debootstrap --variant=minbase --include="$includes" "$suite" "$fresh" "$mirror" \
-    >"$fresh.debootstrap.log" 2>&1 ||
-    { tail -n 20 "$fresh.debootstrap.log" >&2; log "debootstrap failed"; exit 1; }
-  rm -f "$fresh.debootstrap.log"
+    $debootstrap_script >"$logs/debootstrap.log" 2>&1 ||
+    { tail -n 20 "$logs/debootstrap.log" >&2; log "debootstrap failed"; exit 1; }
   cat >"$fresh/etc/apt/sources.list" <<SOURCES
 deb $mirror $suite main
 deb $mirror $suite-updates main
 deb $security $suite-security main
 SOURCES
+  [[ -z $testing ]] ||
+    echo 'Acquire::Check-Valid-Until "false";' >"$fresh/etc/apt/apt.conf.d/hayamiru-valid-until"
   took "debootstrap"
 }
+
+# What apt says when the archive, not the machine, keeps it from installing the packages.
+apt_cannot='unmet dependencies\|Unable to correct problems\|has no installation candidate'
+apt_cannot+='\|Unable to locate package'
 
 # The root with the profile's packages: saved under a name that changes with the package list.
 prepared=
@@ -203,7 +206,6 @@ if [[ -n $prepared && -f $prepared ]]; then
   restored=1
   log "restoring the prepared root $prepared into $fresh"
   command -v zstd >/dev/null || { log "zstd is not installed"; exit 1; }
-  mkdir "$fresh"
   zstd -q -d -c "$prepared" | tar -x -C "$fresh" --numeric-owner
   took "restoring"
 else
@@ -215,23 +217,34 @@ printf '127.0.0.1 localhost\n127.0.1.1 %s\n' "$(uname -n)" >"$fresh/etc/hosts"
 # The X servers' socket folder, root's and open to all, as a booted system has it (GNOME's
 # XWayland refuses one of another user's).
 install -d -m 1777 "$fresh/tmp/.X11-unix"
-mount_system
+mount_system "$fresh"
 
 if [[ -n $profile && -z $restored ]]; then
   # The root is thrown away if the machine stops halfway: dpkg need not wait for the disk.
   echo force-unsafe-io >"$fresh/etc/dpkg/dpkg.cfg.d/hayamiru-unsafe-io"
   log "installing the packages of '$profile'"
   # Its thousands of lines only where it fails, as debootstrap's.
-  in_root bash -s "$profile" <"$here/scripts/install-deps.sh" >"$fresh.install.log" 2>&1 ||
-    { tail -n 20 "$fresh.install.log" >&2; log "installing the packages failed"; exit 1; }
-  grep -m1 '^Installing for' "$fresh.install.log" >&2 || true
-  rm -f "$fresh.install.log"
+  if ! in_root bash -s "$profile" <"$here/scripts/install-deps.sh" >"$logs/install.log" 2>&1
+  then
+    if [[ -n $uninstallable ]] && grep -q "$apt_cannot" "$logs/install.log"; then
+      # apt's reason, and not the rest: the archive, not this machine, is at fault.
+      grep -E '^The following packages have unmet|^ .* : |^ {3,}[^ ]|^E: ' \
+        "$logs/install.log" | head -n 30 >&2
+      log "NOT RUN: the packages of '$profile' cannot be installed from $suite at present" \
+        "(apt's reason above)"
+      exit "$uninstallable"
+    fi
+    tail -n 20 "$logs/install.log" >&2
+    log "installing the packages failed"
+    exit 1
+  fi
+  grep -m1 '^Installing for' "$logs/install.log" >&2 || true
   in_root apt-get clean
   took "installing the packages"
   if [[ -n $prepared ]]; then
     log "saving the prepared root as $prepared"
     command -v zstd >/dev/null || { log "zstd is not installed"; exit 1; }
-    unmount_all
+    unmount_all "$fresh"
     make_folder_of_owner "$saved"
     partial="$prepared.partial"
     # The devices are the machine's, mounted in at each run.
@@ -244,7 +257,7 @@ if [[ -n $profile && -z $restored ]]; then
       -delete
     rm -rf "${saved:?}/$suite-$profile-build"
     took "saving"
-    mount_system
+    mount_system "$fresh"
   fi
 fi
 

@@ -4,11 +4,13 @@ Wine, how many tests were skipped and why, so that a flaky or silently skipped t
 instead of hidden in a passing run, and for each stage that failed its first error, which
 otherwise stands a thousand lines above.
 
-    test-summary.py REPORTS_DIR [LOG=STAGE...]
+    test-summary.py REPORTS_DIR [LOG=STAGE...] [--not-run LOG=STAGE...]
 
 REPORTS_DIR holds CTest's JUnit reports: one per suite (SUITE.xml), and windows-rerun.xml
 for the second run of the Windows tests that failed at the first. Each LOG=STAGE names a
-stage that failed and its output, REPORTS_DIR/LOG.
+stage that failed and its output, REPORTS_DIR/LOG; those after --not-run, stages that could
+not run at all (their packages could not be installed), which are listed with the reason
+their output gives, never counted as passed.
 """
 import pathlib
 import re
@@ -53,6 +55,47 @@ ERROR_LINE = re.compile(r"[Ee]rror:|CMake Error|FAILED|\*\*\*(Failed|Timeout|Exc
                         r"^E: |No such file|command not found|not installed")
 # The second run of the tests that failed: what failed then is what counts.
 RERUN_MARK = re.compile(r"^== .*once more")
+# CTest's line for a test that failed, after which --output-on-failure prints its output.
+CTEST_FAILED = re.compile(r"\*\*\*(Failed|Exception)|\*\*\*Timeout")
+CTEST_RESULT = re.compile(r"^\s*\d+/\d+ Test +#\d+:")
+# GoogleTest's "FILE:LINE: Failure", and the lines of its own that follow it; what is left is
+# the test's message, which names what it waited for.
+GTEST_FAILURE = re.compile(r"^(.*?):(\d+): Failure$")
+GTEST_DETAIL = re.compile(r"^(Value of:|  Actual:|Expected|Which is:|  Which is:|\s*$)")
+GTEST_ACCOUNT = re.compile(r"^  Actual: false \((.*)\)$")
+# A message with a program's whole output in it is cut there; the log has the rest.
+MESSAGE_LENGTH = 400
+# A desktop session's script that gave up waiting for a service.
+SESSION_WAIT = re.compile(r"^with_\w+_session: .*(did not come up|is not installed)")
+
+
+def test_message(lines, start):
+    """What the failed test whose output starts at lines[start] said went wrong: the message
+    of its first failed check, or its session's, else None."""
+    for i in range(start, len(lines)):
+        line = lines[i]
+        if CTEST_RESULT.match(line):
+            break
+        if SESSION_WAIT.match(line):
+            return i + 1, line.strip()
+        failure = GTEST_FAILURE.match(line)
+        if failure:
+            said = []
+            for following in lines[i + 1 :]:
+                if following.startswith("[") or GTEST_FAILURE.match(following):
+                    break
+                # A check's own account of what it waited for: "Actual: false (...)".
+                account = GTEST_ACCOUNT.match(following)
+                if account:
+                    said.append(account.group(1))
+                elif not GTEST_DETAIL.match(following):
+                    said.append(following.strip())
+            where = f"{pathlib.Path(failure.group(1)).name}:{failure.group(2)}"
+            message = " ".join(said) or lines[i + 1].strip()
+            if len(message) > MESSAGE_LENGTH:
+                message = message[:MESSAGE_LENGTH] + " ..."
+            return i + 1, f"{where}: {message}"
+    return None
 
 
 def first_error(log):
@@ -67,6 +110,11 @@ def first_error(log):
             for j in range(i + 1, min(i + 60, len(lines))):
                 if re.search(r"error:|CMake Error", lines[j]):
                     return j + 1, lines[j].strip()
+        if CTEST_FAILED.search(lines[i]):
+            said = test_message(lines, i + 1)
+            if said:
+                test = lines[i].split(":", 1)[1].split("...")[0].strip()
+                return said[0], f"{test}: {said[1]}"
         return i + 1, lines[i].strip()
     said = [(i + 1, line.strip()) for i, line in enumerate(lines) if line.strip()]
     return said[-1] if said else (0, "no output")
@@ -80,6 +128,26 @@ def report_failed_stages(reports, failed):
         if log.exists():
             number, text = first_error(log)
             print(f"  first error ({log}:{number}): {text}")
+
+
+# apt's reason for packages it cannot install: the package whose dependencies are unmet, else
+# its error.
+APT_REASON = re.compile(r"^ \S+ : (Pre)?Depends: |^ \S+ : (Breaks|Conflicts): |^E: ")
+
+
+def report_stages_not_run(reports, not_run):
+    for entry in not_run:
+        log_name, _, stage = entry.partition("=")
+        log = reports / log_name
+        print(f"NOT RUN: {stage}")
+        if not log.exists():
+            continue
+        lines = log.read_text(errors="replace").splitlines()
+        reasons = [(i + 1, line.strip()) for i, line in enumerate(lines)
+                   if APT_REASON.search(line)]
+        unmet = [reason for reason in reasons if not reason[1].startswith("E: ")]
+        number, text = (unmet or reasons or [(0, "no reason given")])[0]
+        print(f"  why ({log}:{number}): {text}")
 
 
 def main():
@@ -119,7 +187,10 @@ def main():
             print(f"  {len(names)} because {reason}")
             for name in names:
                 print(f"      {name}")
-    report_failed_stages(reports, sys.argv[2:])
+    stages = sys.argv[2:]
+    split = stages.index("--not-run") if "--not-run" in stages else len(stages)
+    report_failed_stages(reports, stages[:split])
+    report_stages_not_run(reports, stages[split + 1 :])
 
 
 if __name__ == "__main__":

@@ -18,6 +18,8 @@
 #include <functional>
 #include <optional>
 
+#include "patience.h"
+
 namespace hayamiru::desktop_tests {
 
 // One object on the accessibility bus: its program's bus name and its path.
@@ -123,7 +125,7 @@ class AccessibilityBus {
   // The object whose name begins with `name` in the program named `application`, once it is
   // on the bus (in the newest such program where several are).
   std::optional<Accessible> waitForObject(const QString& application, const QString& name,
-                                          int timeoutMs = 20000) {
+                                          int timeoutMs = kPatience) {
     std::optional<Accessible> found;
     static_cast<void>(QTest::qWaitFor(
         [&] {

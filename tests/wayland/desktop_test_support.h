@@ -16,6 +16,9 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <QTest>
+#include <string>
+
+#include "patience.h"
 
 namespace hayamiru::desktop_tests {
 
@@ -49,11 +52,20 @@ class Program {
     return output_;
   }
   int count(const QString& pattern) { return int(output().count(QRegularExpression(pattern))); }
-  bool waitFor(const QString& pattern, int timeoutMs = 8000) {
-    return QTest::qWaitFor([&] { return count(pattern) > 0; }, timeoutMs);
+  // A failure names what was waited for: the summary of a test run shows that line.
+  ::testing::AssertionResult waitFor(const QString& pattern, int timeoutMs = kPatience) {
+    if (QTest::qWaitFor([&] { return count(pattern) > 0; }, timeoutMs)) {
+      return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << program() << " did not write /" << pattern.toStdString()
+                                         << "/ within " << timeoutMs / 1000.0 << " s";
   }
-  bool waitForExit(int timeoutMs = 5000) {
-    return QTest::qWaitFor([&] { return process_.state() == QProcess::NotRunning; }, timeoutMs);
+  ::testing::AssertionResult waitForExit(int timeoutMs = kPatience) {
+    if (QTest::qWaitFor([&] { return process_.state() == QProcess::NotRunning; }, timeoutMs)) {
+      return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure()
+           << program() << " did not end within " << timeoutMs / 1000.0 << " s";
   }
   int exitCode() const { return process_.exitCode(); }
   // Ends it as a crash would: nothing of its own runs any more.
@@ -72,6 +84,8 @@ class Program {
   }
 
  private:
+  std::string program() const { return QFileInfo(process_.program()).fileName().toStdString(); }
+
   QProcess process_;
   QString output_;
 };
@@ -112,8 +126,15 @@ class SettingsFile {
             .match(QString::fromUtf8(read()));
     return match.hasMatch() ? match.captured(1) : QString();
   }
-  bool waitForValue(const QString& name, const QString& expected, int timeoutMs = 3000) const {
-    return QTest::qWaitFor([&] { return value(name) == expected; }, timeoutMs);
+  ::testing::AssertionResult waitForValue(const QString& name, const QString& expected,
+                                          int timeoutMs = kPatience) const {
+    if (QTest::qWaitFor([&] { return value(name) == expected; }, timeoutMs)) {
+      return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure()
+           << "the settings file did not get " << name.toStdString() << "="
+           << expected.toStdString() << " within " << timeoutMs / 1000.0 << " s (it has \""
+           << value(name).toStdString() << "\")";
   }
 
  private:

@@ -95,9 +95,9 @@ class GnomeDesktop : public GnomeSession {
               },
               2000);
         },
-        60000))
+        kPatience))
         << "the user's own shortcut never ran";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !toggleCommandsRunning(); }, 60000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !toggleCommandsRunning(); }, kPatience));
   }
 
   // Starts the program and waits until its key is GNOME's custom shortcut on `trigger`.
@@ -151,7 +151,8 @@ TEST_F(GnomeDesktop, ChordStartsStopsAndContinuesWhileAnotherProgramHasTheFocus)
   ASSERT_FALSE(running());
 
   keyboard_.chord({kShift, kF5});
-  ASSERT_TRUE(QTest::qWaitFor([&] { return running(); }, 5000)) << "the chord did not start it";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return running(); }, kPatience))
+      << "the chord did not start it";
   // The user presses it again a while later: GNOME runs the command again at every repeat of
   // a held key, and a press within the key's repeat delay (and the time GNOME may take to start
   // the command) of the last one is taken for such a repeat.
@@ -160,9 +161,10 @@ TEST_F(GnomeDesktop, ChordStartsStopsAndContinuesWhileAnotherProgramHasTheFocus)
       .save(screenshotPath(QStringLiteral("gnome-desktop-running.png")));
 
   keyboard_.chord({kShift, kF5});
-  ASSERT_TRUE(QTest::qWaitFor([&] { return activations() == 2; }, 5000))
+  ASSERT_TRUE(QTest::qWaitFor([&] { return activations() == 2; }, kPatience))
       << hayamiru_->output().toStdString();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !running(); }, 3000)) << "the chord did not stop it";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !running(); }, kPatience))
+      << "the chord did not stop it";
 
   // Another chord is the focused program's, not the stopwatch's.
   keyboard_.chord({kShift, kF6});
@@ -171,7 +173,7 @@ TEST_F(GnomeDesktop, ChordStartsStopsAndContinuesWhileAnotherProgramHasTheFocus)
 
   QTest::qWait(1200);
   keyboard_.chord({kShift, kF5});  // a stopped run goes on
-  EXPECT_TRUE(QTest::qWaitFor([&] { return running(); }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return running(); }, kPatience));
   EXPECT_EQ(activations(), 3);
   EXPECT_TRUE(shell_.window(kOtherCaption).focused);
 }
@@ -187,7 +189,7 @@ TEST_F(GnomeDesktop, HoldingTheChordTogglesOnce) {
   keyboard_.key(kF5, true);
   const bool repeated = QTest::qWaitFor(
       [&] { return hayamiru_->count(QStringLiteral("repeat of the held key ignored")) >= 3; },
-      30000);
+      kPatience);
   keyboard_.key(kF5, false);
   keyboard_.key(kShift, false);
   ASSERT_TRUE(repeated) << hayamiru_->output().toStdString();
@@ -204,7 +206,7 @@ TEST_F(GnomeDesktop, KeyChangedInTheDialogMovesTheShortcut) {
   shell_.click(kMainCaption, shell_.window(kMainCaption).client.topLeft() + QPoint(25, 23),
                kButtonRight);
   ASSERT_TRUE(shell_.waitForWindow(kDialogCaption)) << hayamiru_->output().toStdString();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return shell_.window(kDialogCaption).focused; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shell_.window(kDialogCaption).focused; }, kPatience));
   const WindowInfo dialog = shell_.window(kDialogCaption);
   shell_.capture(dialog.frame).save(screenshotPath(QStringLiteral("gnome-dialog.png")));
 
@@ -214,7 +216,7 @@ TEST_F(GnomeDesktop, KeyChangedInTheDialogMovesTheShortcut) {
   shell_.click(kDialogCaption, list, kButtonLeft);
   QRect chosen;
   ASSERT_TRUE(
-      QTest::qWaitFor([&] { return !(chosen = highlightedRowBelow(list)).isEmpty(); }, 5000))
+      QTest::qWaitFor([&] { return !(chosen = highlightedRowBelow(list)).isEmpty(); }, kPatience))
       << "the list did not open";
   shell_.click({}, QPoint(list.x(), chosen.bottom() + 1 + chosen.height() / 2), kButtonLeft);
   ASSERT_TRUE(settings_.waitForValue(QStringLiteral("Key2Number"), QStringLiteral("7")))
@@ -232,10 +234,10 @@ TEST_F(GnomeDesktop, KeyChangedInTheDialogMovesTheShortcut) {
   waitUntilShortcutCommandsAreDone();
   const int activationsBefore = activations();
   keyboard_.chord({kShift, kF5});
-  EXPECT_TRUE(
-      QTest::qWaitFor([&] { return other_->count(QStringLiteral("key Shift\\+F5")) >= 2; }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return other_->count(QStringLiteral("key Shift\\+F5")) >= 2; },
+                              kPatience));
   keyboard_.chord({kShift, kF6});
-  EXPECT_TRUE(QTest::qWaitFor([&] { return activations() == activationsBefore + 1; }, 5000))
+  EXPECT_TRUE(QTest::qWaitFor([&] { return activations() == activationsBefore + 1; }, kPatience))
       << "the new key does nothing: " << hayamiru_->output().toStdString();
 }
 
@@ -288,7 +290,7 @@ TEST_F(GnomeDesktop, MainWindowStaysAboveTheWindowTheUserWorksIn) {
   // The other window right over the stopwatch, then given the focus as a user's click would.
   ASSERT_NO_FATAL_FAILURE(focusOtherProgram(main_.topLeft() - QPoint(40, 40)));
   shell_.activate(kOtherCaption);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return shell_.window(kOtherCaption).focused; }, 3000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shell_.window(kOtherCaption).focused; }, kPatience));
 
   const QStringList stack = shell_.stacking();
   const auto indexOf = [&](const QString& caption) {
@@ -319,7 +321,8 @@ TEST_F(GnomeDesktop, TheWindowIsTheDesktopsKnownProgram) {
         << platform.toStdString();
     shell_.close(kMainCaption);
     ASSERT_TRUE(hayamiru_->waitForExit());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shell_.window(kMainCaption).frame.isEmpty(); }, 5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return shell_.window(kMainCaption).frame.isEmpty(); }, kPatience));
   }
 }
 

@@ -40,7 +40,7 @@ class GnomePortal : public GnomeSession {
     if (!shell_.window(kGnomeDialog).frame.isEmpty()) {
       shell_.close(kGnomeDialog);
       EXPECT_TRUE(
-          QTest::qWaitFor([&] { return shell_.window(kGnomeDialog).frame.isEmpty(); }, 5000));
+          QTest::qWaitFor([&] { return shell_.window(kGnomeDialog).frame.isEmpty(); }, kPatience));
     }
     hayamiru_.reset();
     other_.reset();
@@ -95,18 +95,19 @@ class GnomePortal : public GnomeSession {
           });
           return button.has_value();
         },
-        10000))
+        kPatience))
         << "no button " << caption.toStdString() << " on the accessibility bus";
     const QRect inWindow = reader_.extentsInWindow(*button);
     ASSERT_FALSE(inWindow.isEmpty());
     // GTK tells the place from the corner of the window as the shell frames it, the shadow
     // GTK draws around it left out.
     const WindowInfo dialog = shell_.window(kGnomeDialog);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shell_.window(kGnomeDialog).focused; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shell_.window(kGnomeDialog).focused; }, kPatience));
     shell_.capture(dialog.frame)
         .save(screenshotPath(QStringLiteral("gnome-portal-dialog-%1.png").arg(caption)));
     shell_.click(kGnomeDialog, dialog.frame.topLeft() + inWindow.center(), kButtonLeft);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shell_.window(kGnomeDialog).frame.isEmpty(); }, 5000))
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return shell_.window(kGnomeDialog).frame.isEmpty(); }, kPatience))
         << "GNOME's dialog is still open after " << caption.toStdString() << " at "
         << (dialog.frame.topLeft() + inWindow.center()).x() << ","
         << (dialog.frame.topLeft() + inWindow.center()).y() << ": "
@@ -115,7 +116,7 @@ class GnomePortal : public GnomeSession {
 
   // The program's object on the accessibility bus whose name begins with `name`.
   std::optional<Accessible> programObject(const QString& name) {
-    return reader_.waitForObject(QStringLiteral("hayamiru"), name, 10000);
+    return reader_.waitForObject(QStringLiteral("hayamiru"), name);
   }
   // The time the stopwatch shows, as "hh:nn:ss.zzz".
   QString displayed() {
@@ -134,7 +135,7 @@ class GnomePortal : public GnomeSession {
   // press.
   bool showsASecond() {
     return QTest::qWaitFor([&] { return !displayed().startsWith(QStringLiteral("00:00:00")); },
-                           5000);
+                           kPatience);
   }
 
   // Opens the program's hot-key dialog (a right press on the start button) and returns what it
@@ -158,11 +159,11 @@ class GnomePortal : public GnomeSession {
     ASSERT_NO_FATAL_FAILURE(focusOtherProgram());
     ASSERT_FALSE(running()) << displayed().toStdString();
     keyboard_.chord({kShift, kF5});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return running(); }, 5000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return running(); }, kPatience))
         << "the key did not start it: " << hayamiru_->output().toStdString();
     ASSERT_TRUE(showsASecond());
     keyboard_.chord({kShift, kF5});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !running(); }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !running(); }, kPatience))
         << "the key did not stop it: " << hayamiru_->output().toStdString();
     EXPECT_EQ(other_->count(QStringLiteral("key Shift\\+F5")), 0);
     EXPECT_TRUE(shell_.window(kOtherCaption).focused);

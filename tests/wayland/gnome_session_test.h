@@ -60,7 +60,7 @@ class GnomeSession : public ::testing::Test {
           const WindowInfo window = shell_.window(kMainCaption);
           return !window.x11 || window.client != window.frame;
         },
-        5000))
+        kPatience))
         << "the window never got its title bar";
     main_ = shell_.window(kMainCaption).frame;
     display_ = shell_.window(kMainCaption).client;
@@ -70,7 +70,7 @@ class GnomeSession : public ::testing::Test {
     ASSERT_NO_FATAL_FAILURE(launchHayamiru(env));
     // An XWayland window takes input once GNOME has given it the focus, as it does to a new
     // window; a click before that reaches the desktop behind it.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shell_.window(kMainCaption).focused; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shell_.window(kMainCaption).focused; }, kPatience));
   }
   // Starts the other program, a native Wayland client as most of GNOME's are, and waits
   // until its window has the keyboard focus. Placed at `at`.
@@ -84,7 +84,7 @@ class GnomeSession : public ::testing::Test {
     // user's click would.
     shell_.activate(kOtherCaption);
     ASSERT_TRUE(other_->waitFor(QStringLiteral("(?m)^focus$"))) << other_->output().toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shell_.window(kOtherCaption).focused; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shell_.window(kOtherCaption).focused; }, kPatience));
   }
 
   // Types `chord` until the other program receives it as `pattern`; false if it never does.
@@ -94,7 +94,7 @@ class GnomeSession : public ::testing::Test {
           keyboard_.chord(chord);
           return other_->waitFor(pattern, 500);
         },
-        10000);
+        kPatience);
   }
 
   SettingsFile settings_{qEnvironmentVariable("XDG_CONFIG_HOME")};

@@ -22,6 +22,9 @@
 #include <QTest>
 #include <initializer_list>
 #include <iterator>
+#include <utility>
+
+#include "patience.h"
 
 namespace hayamiru::desktop_tests {
 
@@ -99,8 +102,13 @@ class Shell {
             QRect(fields[4].toInt(), fields[5].toInt(), fields[6].toInt(), fields[7].toInt()),
             fields[8] == QStringLiteral("true"), fields[9] == QStringLiteral("1")};
   }
-  bool waitForWindow(const QString& part) {
-    return QTest::qWaitFor([&] { return !window(part).frame.isEmpty(); }, 10000);
+  ::testing::AssertionResult waitForWindow(const QString& part) {
+    if (QTest::qWaitFor([&] { return !window(part).frame.isEmpty(); }, kPatience)) {
+      return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure()
+           << "no window \"" << part.toStdString() << "\" appeared within " << kPatience / 1000
+           << " s; the windows: " << stacking().join(u'|').toStdString();
   }
 
   // The titles of the windows from the bottom of the stack to its top.
@@ -125,7 +133,7 @@ class Shell {
                    .arg(to.y()));
           return QTest::qWaitFor([&] { return window(part).frame.topLeft() == to; }, 300);
         },
-        5000);
+        kPatience);
   }
   // As the close box of the window's title bar would.
   void close(const QString& part) {
@@ -153,9 +161,7 @@ class Shell {
     QString seen;
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
-          pointer(QStringLiteral("p.notify_absolute_motion(GLib.get_monotonic_time(), %1, %2)")
-                      .arg(at.x())
-                      .arg(at.y()));
+          movePointer(at);
           seen = eval(
               QStringLiteral("(() => { const [x, y] = global.get_pointer(); let a = "
                              "global.stage.get_actor_at_pos(imports.gi.Clutter.PickMode.REACTIVE, "
@@ -164,7 +170,7 @@ class Shell {
                   .arg(part.isEmpty() ? QStringLiteral("a.meta_window") : findWindow(part)));
           return seen == QStringLiteral("%1,%2,true").arg(at.x()).arg(at.y());
         },
-        5000))
+        kPatience))
         << "the pointer is not over " << part.toStdString() << " at " << at.x() << "," << at.y()
         << ": " << seen.toStdString();
     // An X11 window gets the press from XWayland, which places it by where it last saw the
@@ -174,16 +180,27 @@ class Shell {
                             "x, y); while (a && !a.meta_window) a = a.get_parent(); return a ? "
                             "String(a.meta_window.get_client_type()) : ''; })()")) ==
         QStringLiteral("1")) {
+      // A move to where the pointer already is moves nothing, so a move that XWayland missed
+      // (a window that did not take input yet, on a busy machine) is made again: a step aside
+      // and back.
+      QByteArray located;
+      bool again = false;
       EXPECT_TRUE(QTest::qWaitFor(
           [&] {
+            if (std::exchange(again, true)) {
+              movePointer(at + QPoint(1, 0));
+              movePointer(at);
+            }
             QProcess xdotool;
             xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("getmouselocation")});
-            xdotool.waitForFinished(5000);
-            return xdotool.readAllStandardOutput().startsWith(
+            xdotool.waitForFinished(kPatience);
+            located = xdotool.readAllStandardOutput().trimmed();
+            return located.startsWith(
                 QStringLiteral("x:%1 y:%2 ").arg(at.x()).arg(at.y()).toUtf8());
           },
-          5000))
-          << "XWayland did not see the pointer arrive";
+          kPatience))
+          << "XWayland did not see the pointer arrive at " << at.x() << "," << at.y() << " within "
+          << kPatience / 1000 << " s; xdotool last said \"" << located.toStdString() << "\"";
     }
   }
 
@@ -207,6 +224,11 @@ class Shell {
   }
 
  private:
+  void movePointer(QPoint at) {
+    pointer(QStringLiteral("p.notify_absolute_motion(GLib.get_monotonic_time(), %1, %2)")
+                .arg(at.x())
+                .arg(at.y()));
+  }
   // Runs `statement` with `p` the compositor's virtual pointer, which the session's extension
   // made at the start: a Wayland program learns of a pointer made later only after a while, and
   // takes no click of it until then.

@@ -28,8 +28,11 @@
 #include <QScopeGuard>
 #include <QTemporaryFile>
 #include <QTest>
+#include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
+#include <string>
 
 #include "accessibility_reader.h"
 #include "desktop_test_support.h"
@@ -55,7 +58,7 @@ class Input {
  public:
   explicit Input(const QProcessEnvironment& env)
       : tool_(QStringLiteral(HAYAMIRU_FAKE_INPUT), {}, env) {
-    ready_ = tool_.waitFor(QStringLiteral("^ready"));
+    ready_ = bool(tool_.waitFor(QStringLiteral("^ready")));
   }
   bool ready() const { return ready_; }
 
@@ -81,7 +84,7 @@ class Input {
     const int done = tool_.count(QStringLiteral("(?m)^ok$"));
     tool_.write(line.toUtf8() + '\n');
     EXPECT_TRUE(
-        QTest::qWaitFor([&] { return tool_.count(QStringLiteral("(?m)^ok$")) > done; }, 3000))
+        QTest::qWaitFor([&] { return tool_.count(QStringLiteral("(?m)^ok$")) > done; }, kPatience))
         << line.toStdString() << ": " << tool_.output().toStdString();
   }
 
@@ -143,7 +146,8 @@ class KWin {
         scripting.call(QStringLiteral("loadScript"), file.fileName(), plugin);
     EXPECT_TRUE(id.isValid()) << id.error().message().toStdString();
     scripting.call(QStringLiteral("start"));
-    const bool reported = QTest::qWaitFor([&] { return reports_.reports.size() > before; }, 3000);
+    const bool reported =
+        QTest::qWaitFor([&] { return reports_.reports.size() > before; }, kPatience);
     scripting.call(QStringLiteral("unloadScript"), plugin);
     EXPECT_TRUE(reported) << "the KWin script did not report";
     return reported ? reports_.reports.last() : QString();
@@ -165,8 +169,12 @@ class KWin {
     const auto at = [&](int i) { return qRound(fields[i].toDouble()); };
     return {QRect(at(0), at(1), at(2), at(3)), fields[4] == QStringLiteral("true")};
   }
-  bool waitForWindow(const QString& part) {
-    return QTest::qWaitFor([&] { return !window(part).frame.isEmpty(); }, 8000);
+  ::testing::AssertionResult waitForWindow(const QString& part) {
+    if (QTest::qWaitFor([&] { return !window(part).frame.isEmpty(); }, kPatience)) {
+      return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "no window \"" << part.toStdString()
+                                         << "\" appeared within " << kPatience / 1000 << " s";
   }
 
   // As the close box of the window's title bar would.
@@ -184,15 +192,30 @@ class KWin {
                   .arg(part));
   }
 
+  // Whether the compositor hands the test pictures of the screen. KWin 6.4 and later take them
+  // only while compositing with OpenGL, which needs a render device: on a machine without one
+  // (a container) KWin composites with QPainter and answers every capture "cancelled". Asked
+  // once, with a picture of one pixel.
   bool offersScreenshots() {
-    return QDBusConnection::sessionBus()
-        .call(QDBusMessage::createMethodCall(
-            QStringLiteral("org.kde.KWin"), QStringLiteral("/org/kde/KWin/ScreenShot2"),
-            QStringLiteral("org.freedesktop.DBus.Introspectable"), QStringLiteral("Introspect")))
-        .arguments()
-        .value(0)
-        .toString()
-        .contains(QStringLiteral("org.kde.KWin.ScreenShot2"));
+    if (!offersScreenshots_) {
+      const bool hasInterface =
+          QDBusConnection::sessionBus()
+              .call(QDBusMessage::createMethodCall(
+                  QStringLiteral("org.kde.KWin"), QStringLiteral("/org/kde/KWin/ScreenShot2"),
+                  QStringLiteral("org.freedesktop.DBus.Introspectable"),
+                  QStringLiteral("Introspect")))
+              .arguments()
+              .value(0)
+              .toString()
+              .contains(QStringLiteral("org.kde.KWin.ScreenShot2"));
+      std::string error;
+      offersScreenshots_ = hasInterface && !grab(QRect(0, 0, 1, 1), error).isNull();
+      if (hasInterface && !*offersScreenshots_) {
+        std::cout << "KWin takes no pictures here (" << error
+                  << "); what the screen shows is not compared\n";
+      }
+    }
+    return *offersScreenshots_;
   }
   // A picture of `area` for the people who look at a run, where the compositor offers one.
   void saveScreenshot(const QRect& area, const QString& name) {
@@ -203,9 +226,20 @@ class KWin {
 
   // What the screen shows in `area`.
   QImage capture(const QRect& area) {
+    std::string error;
+    QImage image = grab(area, error);
+    if (image.isNull()) {
+      ADD_FAILURE() << error;
+    }
+    return image;
+  }
+
+ private:
+  // `area` as the compositor shows it; a null image and `error` where it gives none.
+  QImage grab(const QRect& area, std::string& error) {
     int pipe[2];
     if (::pipe2(pipe, O_CLOEXEC) != 0) {
-      ADD_FAILURE() << "no pipe";
+      error = "no pipe";
       return {};
     }
     QDBusInterface screenshot(QStringLiteral("org.kde.KWin"),
@@ -222,7 +256,7 @@ class KWin {
     }
     ::close(pipe[0]);
     if (!reply.isValid()) {
-      ADD_FAILURE() << "CaptureArea: " << reply.error().message().toStdString();
+      error = "CaptureArea: " + reply.error().message().toStdString();
       return {};
     }
     const QVariantMap& info = reply.value();
@@ -231,7 +265,7 @@ class KWin {
     const int stride = info.value(QStringLiteral("stride")).toInt();
     const auto format = QImage::Format(info.value(QStringLiteral("format")).toInt());
     if (data.size() < qsizetype(stride) * height) {
-      ADD_FAILURE() << "short screenshot: " << data.size() << " bytes";
+      error = "short screenshot: " + std::to_string(data.size()) + " bytes";
       return {};
     }
     return QImage(reinterpret_cast<const uchar*>(data.constData()), width, height, stride, format)
@@ -241,6 +275,7 @@ class KWin {
  private:
   ScriptReports reports_;
   int scripts_ = 0;
+  std::optional<bool> offersScreenshots_;
 };
 
 class WaylandHotKey : public ::testing::Test {
@@ -304,7 +339,7 @@ class WaylandHotKey : public ::testing::Test {
     env.insert(QStringLiteral("QT_WAYLAND_DISABLE_WINDOWDECORATION"), QStringLiteral("1"));
     other_ = std::make_unique<Program>(QStringLiteral(HAYAMIRU_FOCUS_WINDOW), QStringList(), env);
     ASSERT_TRUE(other_->waitFor(QStringLiteral("(?m)^focus$")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return kwin_.window(kOtherCaption).active; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kwin_.window(kOtherCaption).active; }, kPatience));
     kwin_.moveAside(kOtherCaption);
     ASSERT_FALSE(kwin_.window(kOtherCaption).frame.intersects(main_))
         << "the other window covers the stopwatch";
@@ -345,7 +380,8 @@ TEST_F(WaylandHotKey, ConfiguredChordStartsStopsAndContinuesWhileAnotherProgramH
   ASSERT_FALSE(running());
 
   input_->chord({kKeyLeftAlt, kKeyF5});
-  ASSERT_TRUE(QTest::qWaitFor([&] { return running(); }, 3000)) << "the chord did not start it";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return running(); }, kPatience))
+      << "the chord did not start it";
   kwin_.saveScreenshot(main_, QStringLiteral("wayland-main-running.png"));
   kwin_.saveScreenshot(QRect(0, 0, 1024, 768), QStringLiteral("wayland-desktop-running.png"));
 
@@ -365,7 +401,7 @@ TEST_F(WaylandHotKey, ConfiguredChordStartsStopsAndContinuesWhileAnotherProgramH
   EXPECT_EQ(stopwatch(), stopped);
 
   input_->chord({kKeyLeftAlt, kKeyF5});  // a stopped run goes on
-  EXPECT_TRUE(QTest::qWaitFor([&] { return running(); }, 3000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return running(); }, kPatience));
   EXPECT_EQ(activations(), 3);
   EXPECT_TRUE(kwin_.window(kOtherCaption).active);
 }
@@ -399,7 +435,8 @@ TEST_F(WaylandHotKey, FirstStartBindsTheChordWithoutOpeningSettingsAndARestartAs
     ASSERT_NO_FATAL_FAILURE(focusOtherProgram());
     const QString reset = stopwatch();
     input_->chord({kKeyLeftShift, kKeyF8});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return running(); }, 3000)) << "the chord did not start it";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return running(); }, kPatience))
+        << "the chord did not start it";
     input_->chord({kKeyLeftShift, kKeyF8});
     QTest::qWait(300);
     EXPECT_FALSE(running()) << "the chord did not stop it";
@@ -449,7 +486,7 @@ TEST_F(WaylandHotKey, KeyChangedInTheDialogTakesEffectAndTheOldOneIsGone) {
   EXPECT_TRUE(other_->waitFor(QStringLiteral("key Alt\\+F5"))) << "the old key still taken";
   EXPECT_EQ(stopwatch(), before);
   input_->chord({kKeyLeftAlt, kKeyF6});
-  EXPECT_TRUE(QTest::qWaitFor([&] { return running(); }, 3000)) << "the new key does nothing";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return running(); }, kPatience)) << "the new key does nothing";
 }
 
 TEST_F(WaylandHotKey, ExitLeavesNoBindingThatFires) {
@@ -651,7 +688,7 @@ TEST_F(WaylandHotKey, OnXWaylandTheWindowStaysAboveAndInItsPlace) {
                                  "width: w.frameGeometry.width, height: w.frameGeometry.height}; "
                                  "activate(w); report('moved');")
                       .arg(kOtherCaption));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return kwin_.window(kOtherCaption).active; }, 3000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return kwin_.window(kOtherCaption).active; }, kPatience));
   EXPECT_EQ(
       kwin_.runScript(QStringLiteral("report(find('%1').stackingOrder > find('%2').stackingOrder);")
                           .arg(kMainCaption, kOtherCaption)),
@@ -664,7 +701,7 @@ TEST_F(WaylandHotKey, OnXWaylandTheWindowStaysAboveAndInItsPlace) {
           const QImage below = kwin_.capture(QRect(other.left(), main_.bottom() + 10, 1, 1));
           return !below.isNull() && below.pixelColor(0, 0) != QColor(Qt::black);
         },
-        3000))
+        kPatience))
         << "the other window is not drawn";
     EXPECT_EQ(kwin_.capture(main_), alone) << "the other window covers the stopwatch";
     kwin_.saveScreenshot(QRect(0, 0, 1024, 768),
@@ -676,7 +713,7 @@ TEST_F(WaylandHotKey, OnXWaylandTheWindowStaysAboveAndInItsPlace) {
                                  "report('moved');")
                       .arg(kMainCaption));
   ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return kwin_.window(kMainCaption).frame.topLeft() == QPoint(620, 410); }, 3000));
+      [&] { return kwin_.window(kMainCaption).frame.topLeft() == QPoint(620, 410); }, kPatience));
   kwin_.close(kMainCaption);
   ASSERT_TRUE(hayamiru_->waitForExit());
   EXPECT_EQ(settings_.value(QStringLiteral("Form1Top")), QStringLiteral("410"));
@@ -723,7 +760,7 @@ TEST_F(ToggleCommand, StartsStopsAndContinuesAlsoWhileTheDialogIsOpen) {
   ASSERT_FALSE(kwin_.window(kDialogCaption).frame.intersects(main_));
   input_->movePointerAway();
   EXPECT_EQ(toggle(), 0);  // Stopped, dialog open: continues
-  EXPECT_TRUE(QTest::qWaitFor([&] { return running(); }, 3000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return running(); }, kPatience));
   EXPECT_EQ(toggle(), 0);
   QTest::qWait(300);
   EXPECT_FALSE(running());
