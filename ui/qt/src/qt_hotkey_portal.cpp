@@ -356,6 +356,7 @@ class PortalSession final : public QObject {
   bool close(std::function<void()> closed) {
     pressed_ = nullptr;
     statusChanged_ = nullptr;
+    askingChanged_ = nullptr;  // the owner asks again once it has let go of it
     if (!creating_ || gone_) {
       return true;
     }
@@ -821,15 +822,21 @@ PortalHotKeys::PortalHotKeys(core::MonotonicClock* clock)
 }
 
 PortalHotKeys::~PortalHotKeys() {
-  // Nothing of the program's stays bound in KDE's registry once it has ended.
+  // Nothing of the program's stays bound in KDE's registry once it has ended. The sessions
+  // going tell nothing any more: what they would tell of is going too.
+  const auto leave = [](PortalSession& session) {
+    session.setAskingChanged(nullptr);
+    session.setStatusChanged(nullptr);
+    session.leaveKde();
+  };
   for (const auto& session : parked_) {
-    session->leaveKde();
+    leave(*session);
   }
   for (const auto& session : closing_) {
-    session->leaveKde();
+    leave(*session);
   }
   if (current_ != nullptr) {
-    current_->leaveKde();
+    leave(*current_);
   }
   // The sessions close on the connections that are about to go.
   parked_.clear();
