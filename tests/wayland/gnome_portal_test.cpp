@@ -114,6 +114,20 @@ class GnomePortal : public GnomeSession {
         << hayamiru_->output().toStdString();
   }
 
+  // Whether the stopwatch's window is kept above the others, and whether GNOME's dialog is
+  // stacked above it: "above,dialogOnTop".
+  QString stopwatchAndDialog() {
+    return shell_.eval(
+        QStringLiteral(
+            "(() => { const ws = global.display.sort_windows_by_stacking("
+            "global.display.list_all_windows()); const main = ws.find(w => w.get_wm_class() === "
+            "'hayamiru' && String(w.get_title()).startsWith(%1)); const dialog = ws.find(w => "
+            "w.get_wm_class() === %2); if (!main) return 'no stopwatch'; return "
+            "[main.is_above(), dialog ? ws.indexOf(dialog) > ws.indexOf(main) : "
+            "'no dialog'].join(','); })()")
+            .arg(jsString(kMainCaption), jsString(kGnomeDialog)));
+  }
+
   // The program's object on the accessibility bus whose name begins with `name`.
   std::optional<Accessible> programObject(const QString& name) {
     return reader_.waitForObject(QStringLiteral("hayamiru"), name);
@@ -181,9 +195,16 @@ const QRegularExpression kRegisteredText(QStringLiteral("「[^」]*F5[^」]*」.
 
 TEST_F(GnomePortal, AddedInGnomesDialogTheKeyStartsAndStopsTheWatch) {
   ASSERT_NO_FATAL_FAILURE(startUntilGnomeAsks());
+  // GNOME's question is not hidden under the stopwatch, which otherwise stays above all.
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return stopwatchAndDialog() == QStringLiteral("false,true"); }, 5000))
+      << stopwatchAndDialog().toStdString();
   ASSERT_NO_FATAL_FAILURE(answerGnome(QStringLiteral("Add")));
   EXPECT_TRUE(hayamiru_->waitFor(kRegistered)) << hayamiru_->output().toStdString();
   EXPECT_TRUE(hayamiru_->waitFor(kBound)) << hayamiru_->output().toStdString();
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return stopwatchAndDialog().startsWith(QStringLiteral("true,")); }, 5000))
+      << "not kept above again: " << stopwatchAndDialog().toStdString();
 
   ASSERT_NO_FATAL_FAILURE(keyStartsAndStops());
   const QString says = hotKeyDialogSays();
