@@ -101,16 +101,22 @@ class GnomePortal : public GnomeSession {
     ASSERT_FALSE(inWindow.isEmpty());
     // GTK tells the place from the corner of the window as the shell frames it, the shadow
     // GTK draws around it left out.
-    const WindowInfo dialog = shell_.window(kGnomeDialog);
+    // Read once GNOME has given the dialog the focus: it may still be placing it before then.
     ASSERT_TRUE(QTest::qWaitFor([&] { return shell_.window(kGnomeDialog).focused; }, kPatience));
+    const WindowInfo dialog = shell_.window(kGnomeDialog);
     shell_.capture(dialog.frame)
         .save(screenshotPath(QStringLiteral("gnome-portal-dialog-%1.png").arg(caption)));
     shell_.click(kGnomeDialog, dialog.frame.topLeft() + inWindow.center(), kButtonLeft);
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return shell_.window(kGnomeDialog).frame.isEmpty(); }, kPatience))
-        << "GNOME's dialog is still open after " << caption.toStdString() << " at "
-        << (dialog.frame.topLeft() + inWindow.center()).x() << ","
-        << (dialog.frame.topLeft() + inWindow.center()).y() << ": "
+        << "GNOME's dialog (" << dialog.frame.x() << "," << dialog.frame.y() << " "
+        << dialog.frame.width() << "x" << dialog.frame.height() << ", the stopwatch at "
+        << shell_.window(kMainCaption).frame.x() << "," << shell_.window(kMainCaption).frame.y()
+        << " " << shell_.window(kMainCaption).frame.width() << "x"
+        << shell_.window(kMainCaption).frame.height() << ", " << stopwatchAndDialog().toStdString()
+        << ", stacked " << shell_.stacking().join(u'|').toStdString() << ") is still open after "
+        << caption.toStdString() << " at " << (dialog.frame.topLeft() + inWindow.center()).x()
+        << "," << (dialog.frame.topLeft() + inWindow.center()).y() << ": "
         << hayamiru_->output().toStdString();
   }
 
