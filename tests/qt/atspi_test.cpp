@@ -219,6 +219,61 @@ TEST_F(ScreenReader, ReadsTheRunningTimeAndHearsOfItOnlyWhenItRests) {
   EXPECT_EQ(changes_.byPath.value(display->path), 2) << "a change announced more than once";
 }
 
+// The hot-key dialog's instructions, which say why a key may not work and what to do, are read
+// as a label is: by the name of the box that shows them.
+TEST_F(ScreenReader, ReadsTheHotKeyDialogsInstructions) {
+  const std::optional<Node> window = mainWindow();
+  ASSERT_TRUE(window) << "the main window never came onto the accessibility bus";
+  const std::optional<Node> start = find(*window, QRegularExpression(QStringLiteral("スタート")));
+  ASSERT_TRUE(start);
+  // The dialog opens at a right press on the start button, where the screen shows it.
+  const QDBusArgument box = ask(*start, QStringLiteral("org.a11y.atspi.Component"),
+                                QStringLiteral("GetExtents"), {0u})  // ATSPI_COORD_TYPE_SCREEN
+                                .arguments()
+                                .value(0)
+                                .value<QDBusArgument>();
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  box.beginStructure();
+  box >> x >> y >> width >> height;
+  box.endStructure();
+  ASSERT_GT(width, 0);
+  ASSERT_EQ(QProcess::execute(
+                QStringLiteral("xdotool"),
+                {QStringLiteral("mousemove"), QString::number(x + width / 2),
+                 QString::number(y + height / 2), QStringLiteral("click"), QStringLiteral("3")}),
+            0);
+  std::optional<Node> instructions;
+  QStringList names;
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        const Node desktop{QStringLiteral("org.a11y.atspi.Registry"),
+                           QStringLiteral("/org/a11y/atspi/accessible/root")};
+        for (const Node& application : childrenOf(desktop)) {
+          if (nameOf(application) == QStringLiteral("hayamiru")) {
+            if (const auto dialog =
+                    find(application,
+                         QRegularExpression(QStringLiteral("^スタート/ストップボタンを操作$")))) {
+              names = namesUnder(*dialog);
+              instructions = find(
+                  *dialog,
+                  QRegularExpression(QStringLiteral("^キーでスタート/ストップを操作したい場合は")));
+            }
+          }
+        }
+        return instructions.has_value();
+      },
+      10000))
+      << names.join(u'|').toStdString();
+  if (instructions) {
+    EXPECT_TRUE(
+        nameOf(*instructions).contains(QStringLiteral("お手数ですがよろしくお願いします。")))
+        << nameOf(*instructions).toStdString();
+  }
+}
+
 }  // namespace
 }  // namespace hayamiru::tests
 

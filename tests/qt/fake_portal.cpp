@@ -14,16 +14,25 @@
 //   SetBindsAnyway(b)  whether it binds, and lists the shortcuts in its answer, whatever the
 //                      code says (GNOME 48 binds what the user added, then answers any code)
 //   RefuseRegistration(s)  Register fails with this message, as for a program whose desktop
-//                      entry the portal cannot find
+//                      entry the portal cannot find ("" takes it again)
+//   KnowEveryone(b)    whether the portal knows every program already, as one the desktop
+//                      started from its menu: Register answers "already associated"
+//   RequireAppId(b)    whether CreateSession is refused, as xdg-desktop-portal 1.21 and later
+//                      refuse it, to a connection that has no registered id
+//   SetBindDelay(u)    milliseconds before a binding is answered (the desktop asks its user)
+//   SetCreateDelay(u)  milliseconds before a new session is answered
 //   SetTrigger(s)      the keys the desktop assigns to the next binds ("" the preferred ones,
 //                      "-" none at all)
 //   ChangeTrigger(s)   the user changes the keys of every bound shortcut in the desktop's
 //                      settings: ShortcutsChanged for every session
 //   Log() -> as        what it was asked, one line per call
-// Like the real portal it takes a program's Register only before the program's other calls,
-// and answers it a moment later; a Register answered after another call from the same
-// program fails, and the log says "too late".
-// Prints "ready" once it owns its name.
+// Like the real portal it takes a program's Register only before the connection's other calls
+// to a portal (any portal interface counts), and answers it a moment later; a Register
+// answered after another call from the same connection fails, and the log says "too late".
+// With --kglobalaccel MS it also stands in for KDE's registry of global shortcuts
+// (org.kde.kglobalaccel), answering each of its calls MS milliseconds late, as a stuck
+// registry does, and logging them ("kglobalaccel doRegister component action", ...).
+// Prints "ready" once it owns its names.
 
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -40,6 +49,7 @@
 #include <QVariantMap>
 #include <cstdio>
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -97,9 +107,18 @@ class FakePortal final : public QDBusVirtualObject {
     const QString interface = message.interface();
     const QString member = message.member();
     const QList<QVariant> arguments = message.arguments();
-    if (interface == QStringLiteral("org.freedesktop.portal.GlobalShortcuts")) {
+    if (interface.startsWith(QStringLiteral("org.freedesktop.portal."))) {
       callers_.insert(message.service());
+    }
+    if (interface == QStringLiteral("org.freedesktop.portal.GlobalShortcuts")) {
       if (member == QStringLiteral("CreateSession")) {
+        if (requireAppId_ && !registered_.contains(message.service()) && !knowEveryone_) {
+          log_ << QStringLiteral("CreateSession refused: no app id");
+          bus_.send(
+              message.createErrorReply(QStringLiteral("org.freedesktop.portal.Error.NotAllowed"),
+                                       QStringLiteral("An app id is required")));
+          return true;
+        }
         createSession(message, toMap(arguments.value(0)));
         return true;
       }
@@ -148,6 +167,18 @@ class FakePortal final : public QDBusVirtualObject {
       } else if (member == QStringLiteral("RefuseRegistration")) {
         registrationRefusal_ = arguments.value(0).toString();
         bus_.send(message.createReply());
+      } else if (member == QStringLiteral("KnowEveryone")) {
+        knowEveryone_ = arguments.value(0).toBool();
+        bus_.send(message.createReply());
+      } else if (member == QStringLiteral("RequireAppId")) {
+        requireAppId_ = arguments.value(0).toBool();
+        bus_.send(message.createReply());
+      } else if (member == QStringLiteral("SetBindDelay")) {
+        bindDelayMs_ = int(arguments.value(0).toUInt());
+        bus_.send(message.createReply());
+      } else if (member == QStringLiteral("SetCreateDelay")) {
+        createDelayMs_ = int(arguments.value(0).toUInt());
+        bus_.send(message.createReply());
       } else if (member == QStringLiteral("SetTrigger")) {
         assignedTrigger_ = arguments.value(0).toString();
         bus_.send(message.createReply());
@@ -164,12 +195,18 @@ class FakePortal final : public QDBusVirtualObject {
     return true;
   }
 
+  void note(const QString& line) { log_ << line; }
+
  private:
   void answerRegistration(const QDBusMessage& message) {
     QString refusal = registrationRefusal_;
-    if (callers_.contains(message.service())) {
-      log_ << QStringLiteral("Register too late");
+    if (callers_.contains(message.service()) || knowEveryone_) {
+      if (!knowEveryone_) {
+        log_ << QStringLiteral("Register too late");
+      }
       refusal = QStringLiteral("Connection already associated with an application ID");
+    } else if (refusal.isEmpty()) {
+      registered_.insert(message.service());
     }
     bus_.send(refusal.isEmpty() ? message.createReply()
                                 : message.createErrorReply(
@@ -184,8 +221,8 @@ class FakePortal final : public QDBusVirtualObject {
   }
 
   // The answer comes after the reply, as from a portal that asks the user first.
-  void respond(const QString& request, uint code, const QVariantMap& results) {
-    QTimer::singleShot(20, [this, request, code, results] {
+  void respond(const QString& request, uint code, const QVariantMap& results, int delayMs = 20) {
+    QTimer::singleShot(delayMs, [this, request, code, results] {
       QDBusMessage signal = QDBusMessage::createSignal(
           request, QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"));
       signal << code << results;
@@ -209,7 +246,7 @@ class FakePortal final : public QDBusVirtualObject {
     log_ << QStringLiteral("CreateSession ") + session + given;
     sessions_[session];
     bus_.send(message.createReply(QVariant::fromValue(QDBusObjectPath(request))));
-    respond(request, 0, {{QStringLiteral("session_handle"), session}});
+    respond(request, 0, {{QStringLiteral("session_handle"), session}}, createDelayMs_);
   }
 
   void bindShortcuts(const QDBusMessage& message, const QList<QVariant>& arguments) {
@@ -241,9 +278,10 @@ class FakePortal final : public QDBusVirtualObject {
     bus_.send(message.createReply(QVariant::fromValue(QDBusObjectPath(request))));
     if (binds()) {
       sessions_[session] = ids;
-      respond(request, answer_, {{QStringLiteral("shortcuts"), shortcutsArgument(ids)}});
+      respond(request, answer_, {{QStringLiteral("shortcuts"), shortcutsArgument(ids)}},
+              bindDelayMs_);
     } else {
-      respond(request, answer_, {});
+      respond(request, answer_, {}, bindDelayMs_);
     }
   }
 
@@ -328,11 +366,92 @@ class FakePortal final : public QDBusVirtualObject {
   uint answer_ = 0;
   bool bindsAnyway_ = false;
   QString registrationRefusal_;
-  QSet<QString> callers_;  // the programs that have called the global shortcuts already
+  bool knowEveryone_ = false;
+  bool requireAppId_ = false;
+  int bindDelayMs_ = 20;
+  int createDelayMs_ = 20;
+  QSet<QString> callers_;     // the connections that have called a portal already
+  QSet<QString> registered_;  // the connections whose Register was taken
   bool releases_ = true;
   QString assignedTrigger_;
   std::map<QString, QStringList> sessions_;  // session to the shortcuts it holds
   QMap<QString, QString> triggers_;          // every shortcut bound, to its keys
+};
+
+// KDE's registry of global shortcuts, as far as the program uses it, answering late.
+class FakeKGlobalAccel final : public QDBusVirtualObject {
+ public:
+  FakeKGlobalAccel(const QDBusConnection& bus, int delayMs, FakePortal& portal)
+      : bus_(bus), delayMs_(delayMs), portal_(portal) {}
+
+  QString introspect(const QString&) const override { return {}; }
+
+  bool handleMessage(const QDBusMessage& message, const QDBusConnection&) override {
+    const QString member = message.member();
+    const QList<QVariant> arguments = message.arguments();
+    QDBusMessage reply = message.createReply();
+    if (member == QStringLiteral("doRegister") || member == QStringLiteral("setShortcutKeys") ||
+        member == QStringLiteral("unRegister")) {
+      const QStringList id = arguments.value(0).toStringList();
+      portal_.note(QStringLiteral("kglobalaccel %1 %2 %3").arg(member, id.value(0), id.value(1)));
+      if (member == QStringLiteral("doRegister")) {
+        actions_[id.value(0)].insert(id.value(1));
+      } else if (member == QStringLiteral("unRegister")) {
+        actions_[id.value(0)].remove(id.value(1));
+      } else {
+        reply = message.createReply(arguments.value(1));
+      }
+    } else if (member == QStringLiteral("getComponent")) {
+      const QString component = arguments.value(0).toString();
+      reply = actions_.contains(component)
+                  ? message.createReply(QVariant::fromValue(QDBusObjectPath(pathOf(component))))
+                  : message.createErrorReply(QStringLiteral("org.kde.kglobalaccel.NoSuchComponent"),
+                                             component);
+    } else if (member == QStringLiteral("allComponents")) {
+      QList<QDBusObjectPath> paths;
+      for (const QString& component : actions_.keys()) {
+        paths << QDBusObjectPath(pathOf(component));
+      }
+      reply = message.createReply(QVariant::fromValue(paths));
+    } else if (member == QStringLiteral("Get")) {  // a component's uniqueName
+      reply = message.createReply(QVariant::fromValue(QDBusVariant(componentAt(message.path()))));
+    } else if (member == QStringLiteral("shortcutNames")) {
+      reply =
+          message.createReply(QStringList(actions_.value(componentAt(message.path())).values()));
+    } else {
+      reply = message.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"),
+                                       member);
+    }
+    message.setDelayedReply(true);
+    QTimer::singleShot(delayMs_, [this, reply] { bus_.send(reply); });
+    return true;
+  }
+
+ private:
+  // As KGlobalAccel names a component's object: its unique name, other characters than
+  // letters and digits as '_'.
+  static QString pathOf(const QString& component) {
+    QString name = component;
+    for (QChar& c : name) {
+      if (!(c.isLetterOrNumber() && c.unicode() < 0x80)) {
+        c = u'_';
+      }
+    }
+    return QStringLiteral("/component/") + name;
+  }
+  QString componentAt(const QString& path) const {
+    for (const QString& component : actions_.keys()) {
+      if (pathOf(component) == path) {
+        return component;
+      }
+    }
+    return {};
+  }
+
+  QDBusConnection bus_;
+  int delayMs_;
+  FakePortal& portal_;
+  QMap<QString, QSet<QString>> actions_;
 };
 
 }  // namespace
@@ -349,6 +468,19 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot serve on the session bus: %s\n",
                  qPrintable(bus.lastError().message()));
     return 1;
+  }
+  const QStringList arguments = QCoreApplication::arguments();
+  std::unique_ptr<FakeKGlobalAccel> registry;
+  if (const qsizetype at = arguments.indexOf(QStringLiteral("--kglobalaccel")); at > 0) {
+    registry = std::make_unique<FakeKGlobalAccel>(bus, arguments.value(at + 1).toInt(), portal);
+    if (!bus.registerVirtualObject(QStringLiteral("/kglobalaccel"), registry.get()) ||
+        !bus.registerVirtualObject(QStringLiteral("/component"), registry.get(),
+                                   QDBusConnection::SubPath) ||
+        !bus.registerService(QStringLiteral("org.kde.kglobalaccel"))) {
+      std::fprintf(stderr, "cannot serve KGlobalAccel: %s\n",
+                   qPrintable(bus.lastError().message()));
+      return 1;
+    }
   }
   std::printf("ready\n");
   std::fflush(stdout);

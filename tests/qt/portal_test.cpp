@@ -5,10 +5,13 @@
 #include <QDBusInterface>
 #include <QDBusReply>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QTest>
+#include <QTimer>
+#include <algorithm>
 
 #include "hayamiru/core/hot_key_tables.h"
 #include "hot_key/instructions.h"
@@ -29,13 +32,18 @@ class Portal : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(QDBusConnection::sessionBus().isConnected()) << "run under dbus-run-session";
-    portal_.start(QStringLiteral(HAYAMIRU_FAKE_PORTAL), QStringList());
-    ASSERT_TRUE(portal_.waitForReadyRead(5000));
-    ASSERT_EQ(portal_.readLine().trimmed(), QByteArray("ready"));
+    ASSERT_NO_FATAL_FAILURE(startPortal({}));
   }
   void TearDown() override {
     portal_.terminate();
     portal_.waitForFinished();
+  }
+  void startPortal(const QStringList& arguments) {
+    portal_.terminate();
+    portal_.waitForFinished();
+    portal_.start(QStringLiteral(HAYAMIRU_FAKE_PORTAL), arguments);
+    ASSERT_TRUE(portal_.waitForReadyRead(5000));
+    ASSERT_EQ(portal_.readLine().trimmed(), QByteArray("ready"));
   }
 
   QVariant control(const char* method, const QVariant& argument = {}) {
@@ -63,7 +71,7 @@ class Portal : public ::testing::Test {
 };
 
 TEST_F(Portal, BindsTheChosenKeyOnceAndHandsOnItsPresses) {
-  auto hotKeys = std::make_unique<qt::PortalHotKeys>(QDBusConnection::sessionBus());
+  auto hotKeys = std::make_unique<qt::PortalHotKeys>();
   int presses = 0;
   auto grab = hotKeys->grab(kModAlt, kF5, [&] { ++presses; });
   ASSERT_NE(grab, nullptr);
@@ -91,7 +99,7 @@ TEST_F(Portal, BindsTheChosenKeyOnceAndHandsOnItsPresses) {
   // The next start finds the shortcut known to the desktop and asks for no binding, which
   // on some desktops opens their settings every time.
   grab.reset();
-  hotKeys = std::make_unique<qt::PortalHotKeys>(QDBusConnection::sessionBus());
+  hotKeys = std::make_unique<qt::PortalHotKeys>();
   grab = hotKeys->grab(kModAlt, kF5, [&] { ++presses; });
   ASSERT_TRUE(waitForStatus(*hotKeys, State::Working));
   EXPECT_EQ(log().filter(QStringLiteral("ListShortcuts")).size(), 2);
@@ -101,7 +109,7 @@ TEST_F(Portal, BindsTheChosenKeyOnceAndHandsOnItsPresses) {
 }
 
 TEST_F(Portal, GivenBackItClosesItsSessionUnlessTakenStraightBack) {
-  qt::PortalHotKeys hotKeys(QDBusConnection::sessionBus());
+  qt::PortalHotKeys hotKeys;
   int first = 0;
   int second = 0;
   auto grab = hotKeys.grab(kModAlt, kF5, [&] { ++first; });
@@ -152,7 +160,7 @@ TEST_P(PortalAnswers, AreTakenFromWhatThePortalReports) {
   control("SetAnswer", QVariant::fromValue(c.answer));
   control("SetBindsAnyway", c.bindsAnyway);
   control("SetTrigger", QString::fromUtf8(c.assigned));
-  qt::PortalHotKeys hotKeys(QDBusConnection::sessionBus());
+  qt::PortalHotKeys hotKeys;
   int changes = 0;
   hotKeys.onStatusChanged = [&] { ++changes; };
   int presses = 0;
@@ -188,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& answer) { return std::string(answer.param.name); });
 
 TEST_F(Portal, KeysChangedInTheDesktopsSettingsAreFollowed) {
-  qt::PortalHotKeys hotKeys(QDBusConnection::sessionBus());
+  qt::PortalHotKeys hotKeys;
   const auto grab = hotKeys.grab(kModAlt, kF5, [] {});
   ASSERT_TRUE(waitForStatus(hotKeys, State::Working));
   control("ChangeTrigger", QStringLiteral("Shift+F7"));
@@ -199,7 +207,7 @@ TEST_F(Portal, KeysChangedInTheDesktopsSettingsAreFollowed) {
 }
 
 TEST_F(Portal, PortalLeavingIsReported) {
-  qt::PortalHotKeys hotKeys(QDBusConnection::sessionBus());
+  qt::PortalHotKeys hotKeys;
   const auto grab = hotKeys.grab(kModAlt, kF5, [] {});
   ASSERT_TRUE(waitForStatus(hotKeys, State::Working));
   int changes = 0;
@@ -214,7 +222,7 @@ TEST_F(Portal, PortalLeavingIsReported) {
 }
 
 TEST_F(Portal, HeldShortcutTogglesOnce) {
-  qt::PortalHotKeys hotKeys(QDBusConnection::sessionBus());
+  qt::PortalHotKeys hotKeys;
   int presses = 0;
   const auto grab = hotKeys.grab(kModAlt, kF5, [&] { ++presses; });
   ASSERT_TRUE(waitForStatus(hotKeys, State::Working));
@@ -247,7 +255,7 @@ TEST_P(PortalReleases, APressTogglesOnceWhetherOrNotTheDesktopSaysTheKeysWereLet
   const bool releases = GetParam();
   control("SetReleases", releases);
   FakeMonotonicClock clock(50'000);
-  qt::PortalHotKeys hotKeys(QDBusConnection::sessionBus(), &clock);
+  qt::PortalHotKeys hotKeys(&clock);
   int presses = 0;
   const auto grab = hotKeys.grab(kModAlt, kF5, [&] { ++presses; });
   ASSERT_TRUE(waitForStatus(hotKeys, State::Working));
@@ -295,7 +303,7 @@ INSTANTIATE_TEST_SUITE_P(Portal, PortalReleases, ::testing::Bool(), [](const aut
 TEST_F(Portal, WithoutAPortalTheGrabIsHarmlessAndSilent) {
   portal_.terminate();
   portal_.waitForFinished();
-  qt::PortalHotKeys hotKeys(QDBusConnection::sessionBus());
+  qt::PortalHotKeys hotKeys;
   auto grab = hotKeys.grab(kModAlt, kF5, [] { ADD_FAILURE() << "pressed without a portal"; });
   EXPECT_NE(grab, nullptr);
   QTest::qWait(200);
@@ -363,7 +371,7 @@ TEST_F(Portal, ARefusedRegistrationIsTheReasonGivenForARefusedShortcut) {
           QStringLiteral("App info not found for 'io.github.hayamiru.Hayamiru'"));
   control("SetAnswer", QVariant::fromValue(2u));
   QGuiApplication::setDesktopFileName(QStringLiteral("io.github.hayamiru.Hayamiru"));
-  qt::PortalHotKeys hotKeys(QDBusConnection::sessionBus());
+  qt::PortalHotKeys hotKeys;
   QGuiApplication::setDesktopFileName(QString());
   const auto grab = hotKeys.grab(kModAlt, kF5, [] {});
   ASSERT_TRUE(waitForStatus(hotKeys, State::Refused));
@@ -374,6 +382,220 @@ TEST_F(Portal, ARefusedRegistrationIsTheReasonGivenForARefusedShortcut) {
       qt::hotKeyInstructionTextFor(qt::HotKeyMechanism::Portal, hotKeys.status());
   EXPECT_NE(text.find("(理由: Could not register app ID: App info not found"), std::string::npos)
       << text;
+}
+
+// The program's id, with an entry of it installed as the portal wants one.
+class PortalWithId : public Portal {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(Portal::SetUp());
+    ASSERT_TRUE(QDir(data_.path()).mkpath(QStringLiteral("applications")));
+    QFile entry(data_.path() + QStringLiteral("/applications/io.github.hayamiru.Hayamiru.desktop"));
+    ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+    entry.write("[Desktop Entry]\nType=Application\nName=Hayamiru\nExec=hayamiru\n");
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.hayamiru.Hayamiru"));
+  }
+  void TearDown() override {
+    QGuiApplication::setDesktopFileName(QString());
+    Portal::TearDown();
+  }
+  const PrivateDataHome data_;
+};
+
+// Qt 6.11 calls the portal on the program's shared bus connection while the application
+// object is made, before the program could make itself known; a portal that requires an id
+// (1.21 and later) then refuses every session on that connection.
+TEST_F(PortalWithId, CallsOnTheSharedConnectionBeforehandDoNotCostTheProgramItsId) {
+  control("RequireAppId", true);
+  QDBusConnection shared = QDBusConnection::sessionBus();
+  shared.call(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.portal.Desktop"),
+                                             QStringLiteral("/org/freedesktop/portal/desktop"),
+                                             QStringLiteral("org.freedesktop.portal.Settings"),
+                                             QStringLiteral("ReadAll")));
+  qt::PortalHotKeys hotKeys;
+  const auto grab = hotKeys.grab(kModAlt, kF5, [] {});
+  ASSERT_TRUE(waitForStatus(hotKeys, State::Working))
+      << int(hotKeys.status().state) << " " << hotKeys.status().reason.toStdString() << "\n"
+      << log().join(u'\n').toStdString();
+  EXPECT_FALSE(log().contains(QStringLiteral("Register too late")));
+}
+
+// Started from the desktop's menu, the portal may know the program before it asks: its
+// "already associated" means the id is known, and KDE's registry is told that id.
+TEST_F(PortalWithId, AnIdThePortalKnewAlreadyCountsAsTaken) {
+  ASSERT_NO_FATAL_FAILURE(startPortal({QStringLiteral("--kglobalaccel"), QStringLiteral("0")}));
+  control("KnowEveryone", true);
+  qt::PortalHotKeys hotKeys;
+  const auto grab = hotKeys.grab(kModAlt, kF5, [] {});
+  ASSERT_TRUE(waitForStatus(hotKeys, State::Working)) << log().join(u'\n').toStdString();
+  EXPECT_TRUE(log().contains(
+      QStringLiteral("kglobalaccel doRegister io.github.hayamiru.Hayamiru start-stop-alt+f5")))
+      << log().join(u'\n').toStdString();
+  EXPECT_TRUE(log().filter(QStringLiteral("token_")).isEmpty()) << log().join(u'\n').toStdString();
+}
+
+// A portal that cannot name the program refuses its sessions: a refusal, with its reason,
+// never "stopped answering"; and once the portal can name it, the key is bound without a
+// second start.
+TEST_F(PortalWithId, ARefusedIdIsTheReasonAndTheKeyIsBoundOnceThePortalTakesIt) {
+  control("RequireAppId", true);
+  control("RefuseRegistration",
+          QStringLiteral("App info not found for 'io.github.hayamiru.Hayamiru'"));
+  qt::PortalHotKeys hotKeys;
+  int presses = 0;
+  const auto grab = hotKeys.grab(kModAlt, kF5, [&] { ++presses; });
+  ASSERT_TRUE(waitForStatus(hotKeys, State::Refused)) << int(hotKeys.status().state);
+  EXPECT_TRUE(hotKeys.status().reason.contains(QStringLiteral("App info not found")))
+      << hotKeys.status().reason.toStdString();
+  EXPECT_TRUE(hotKeys.status().reason.contains(QStringLiteral("An app id is required")))
+      << hotKeys.status().reason.toStdString();
+  const std::string text =
+      qt::hotKeyInstructionTextFor(qt::HotKeyMechanism::Portal, hotKeys.status());
+  EXPECT_NE(text.find("受け付けませんでした(理由: Could not register app ID: App info not found"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("起動し直さなくても"), std::string::npos) << text;
+  EXPECT_EQ(text.find("応答しなくなった"), std::string::npos) << text;
+
+  control("RefuseRegistration", QString());  // the desktop finds the entry now
+  ASSERT_TRUE(QTest::qWaitFor([&] { return hotKeys.status().state == State::Working; }, 10000))
+      << int(hotKeys.status().state) << "\n"
+      << log().join(u'\n').toStdString();
+  activate(kAltF5Id);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return presses == 1; }, 3000));
+  QTest::qWait(200);
+  EXPECT_EQ(presses, 1);
+}
+
+// A session given back while the portal is still making it is closed once made: none is left
+// open to fire a key a second time.
+TEST_F(Portal, ASessionGivenBackWhileBeingMadeIsClosedOnceMade) {
+  control("SetCreateDelay", QVariant::fromValue(500u));
+  qt::PortalHotKeys hotKeys;
+  auto grab = hotKeys.grab(kModAlt, kF5, [] {});
+  ASSERT_TRUE(waitForLog(QStringLiteral("CreateSession /")));
+  grab.reset();
+  grab = hotKeys.grab(0, kF5, [] {});
+  ASSERT_TRUE(waitForStatus(hotKeys, State::Working));
+  QStringList created;
+  for (const QString& line : log().filter(QRegularExpression(QStringLiteral("^CreateSession /")))) {
+    created << line.section(u' ', 1, 1);
+  }
+  ASSERT_EQ(created.size(), 2) << log().join(u'\n').toStdString();
+  EXPECT_TRUE(waitForLog(QStringLiteral("Close ") + QRegularExpression::escape(created[0])))
+      << log().join(u'\n').toStdString();
+  EXPECT_FALSE(log().contains(QStringLiteral("Close ") + created[1]));
+}
+
+// KDE's registry is asked without holding up the window: with a registry that answers each
+// call late, the event loop keeps turning meanwhile.
+TEST_F(PortalWithId, ASlowKdeRegistryDoesNotHoldUpTheWindow) {
+  constexpr int kLateMs = 700;  // within the program's patience with the registry
+  ASSERT_NO_FATAL_FAILURE(
+      startPortal({QStringLiteral("--kglobalaccel"), QString::number(kLateMs)}));
+  QElapsedTimer clock;
+  clock.start();
+  qint64 last = 0;
+  qint64 longestGap = 0;
+  QTimer tick;
+  QObject::connect(&tick, &QTimer::timeout, [&] {
+    longestGap = std::max(longestGap, clock.elapsed() - last);
+    last = clock.elapsed();
+  });
+  tick.start(20);
+  qt::PortalHotKeys hotKeys;
+  const auto grab = hotKeys.grab(kModAlt, kF5, [] {});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return hotKeys.status().state == State::Working; }, 15000))
+      << log().join(u'\n').toStdString();
+  EXPECT_GE(log().filter(QStringLiteral("kglobalaccel ")).size(), 3)
+      << log().join(u'\n').toStdString();
+  // Held up, it would stand still for a whole answer at least; a busy machine's pauses are
+  // shorter.
+  EXPECT_LT(longestGap, kLateMs * 3 / 4)
+      << "the event loop stood still for " << longestGap << " ms";
+}
+
+// While the desktop asks its user about the key (GNOME's "Add Keyboard Shortcuts"), the
+// stopwatch is not kept above it; once answered, it is kept on top again.
+TEST_F(PortalWithId, TheStopwatchLetsTheDesktopsQuestionBeSeen) {
+  const PrivateConfigHome config;
+  control("SetBindDelay", QVariant::fromValue(1500u));
+  static int argc = 1;
+  static char name[] = "hayamiru";
+  static char* argv[] = {name, nullptr};
+  qt::QtApplication app(argc, argv);
+  const ErrorBoxes errors;
+  writeSettingsOf(app, "[System]\r\nKey2AddNumber=3\r\nKey2Number=6\r\n");
+  const int code = runScripted(app, [&](QWidget* main) {
+    const auto onTop = [&] { return main->windowFlags().testFlag(Qt::WindowStaysOnTopHint); };
+    EXPECT_TRUE(waitForLog(QStringLiteral("BindShortcuts ")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !onTop(); }, 1000)) << "kept above the question";
+    EXPECT_TRUE(app.hotKeys().desktopAsks());
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return app.hotKeys().status().state == State::Working; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor(onTop, 1000)) << "not kept on top after the answer";
+    main->close();
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(errors.shown.empty());
+}
+
+// What a running copy of the program holds stays its own: a second copy does not take the
+// combination, asks the desktop nothing for it and leaves the first copy's record in KDE's
+// registry as it is; a record no running copy holds is a leftover and goes. At the end the
+// copy's own action leaves KDE's registry.
+TEST_F(PortalWithId, ACombinationAnotherRunningCopyHoldsStaysItsOwn) {
+  ASSERT_NO_FATAL_FAILURE(startPortal({QStringLiteral("--kglobalaccel"), QStringLiteral("0")}));
+  QDBusConnection otherCopy =
+      QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("other-copy"));
+  ASSERT_TRUE(otherCopy.registerService(
+      QStringLiteral("io.github.hayamiru.Hayamiru.HotKey.hayamiru_shift_f5")));
+  const auto enter = [](const QString& action,
+                        const QString& component = QStringLiteral("io.github.hayamiru.Hayamiru")) {
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.kde.kglobalaccel"), QStringLiteral("/kglobalaccel"),
+        QStringLiteral("org.kde.KGlobalAccel"), QStringLiteral("doRegister"));
+    call << QStringList{component, action, QString(), QString()};
+    QDBusConnection::sessionBus().call(call);
+  };
+  enter(QStringLiteral("start-stop-shift+f5"));  // the other copy's
+  enter(QStringLiteral("start-stop-ctrl+f5"));   // left by a copy that has ended
+  // Left by a copy on a portal without a registry of programs (Plasma 5.27), whose KDE back
+  // end names the record after the session.
+  enter(QStringLiteral("start-stop-ctrl+f9"), QStringLiteral("hayamiru_ctrl_f9"));
+
+  {
+    qt::PortalHotKeys hotKeys;
+    const auto taken = hotKeys.grab(core::kModShift, kF5, [] { ADD_FAILURE() << "fired"; });
+    ASSERT_TRUE(waitForStatus(hotKeys, State::Taken));
+    EXPECT_EQ(hotKeys.status().trigger, QStringLiteral("Shift+F5"));
+    EXPECT_TRUE(log().filter(QStringLiteral("CreateSession")).isEmpty())
+        << log().join(u'\n').toStdString();
+    EXPECT_TRUE(log().filter(QStringLiteral("shift+f5")).size() == 1)  // the test's own entry
+        << log().join(u'\n').toStdString();
+    const std::string text =
+        qt::hotKeyInstructionTextFor(qt::HotKeyMechanism::Portal, hotKeys.status());
+    EXPECT_NE(text.find("起動中の別のハヤミルが使っている"), std::string::npos) << text;
+
+    const auto grab = hotKeys.grab(kModAlt, kF5, [] {});
+    ASSERT_TRUE(waitForStatus(hotKeys, State::Working)) << log().join(u'\n').toStdString();
+    const QStringList calls = log();
+    EXPECT_TRUE(calls.contains(
+        QStringLiteral("kglobalaccel unRegister io.github.hayamiru.Hayamiru start-stop-ctrl+f5")))
+        << calls.join(u'\n').toStdString();
+    EXPECT_TRUE(calls.contains(
+        QStringLiteral("kglobalaccel unRegister hayamiru_ctrl_f9 start-stop-ctrl+f9")))
+        << calls.join(u'\n').toStdString();
+    EXPECT_TRUE(calls
+                    .filter(QStringLiteral("unRegister io.github.hayamiru.Hayamiru "
+                                           "start-stop-shift+f5"))
+                    .isEmpty())
+        << calls.join(u'\n').toStdString();
+  }
+  EXPECT_TRUE(log().contains(
+      QStringLiteral("kglobalaccel unRegister io.github.hayamiru.Hayamiru start-stop-alt+f5")))
+      << log().join(u'\n').toStdString();
+  QDBusConnection::disconnectFromBus(QStringLiteral("other-copy"));
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include <csignal>
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -73,8 +75,11 @@ class Program {
     process_.kill();
     process_.waitForFinished(3000);
   }
-  // Sends it `signal` as a terminal (SIGINT, SIGHUP) or the session (SIGTERM) would.
-  void signal(int signal) { ::kill(static_cast<pid_t>(process_.processId()), signal); }
+  // Ends it with `signal`, as a terminal's Ctrl+C (SIGINT) or its closing (SIGHUP) does.
+  void signal(int signal) {
+    ::kill(pid_t(process_.processId()), signal);
+    process_.waitForFinished(5000);
+  }
   void write(const QByteArray& line) {
     process_.write(line);
     process_.waitForBytesWritten(1000);

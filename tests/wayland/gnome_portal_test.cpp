@@ -101,17 +101,37 @@ class GnomePortal : public GnomeSession {
     ASSERT_FALSE(inWindow.isEmpty());
     // GTK tells the place from the corner of the window as the shell frames it, the shadow
     // GTK draws around it left out.
-    const WindowInfo dialog = shell_.window(kGnomeDialog);
+    // Read once GNOME has given the dialog the focus: it may still be placing it before then.
     ASSERT_TRUE(QTest::qWaitFor([&] { return shell_.window(kGnomeDialog).focused; }, kPatience));
+    const WindowInfo dialog = shell_.window(kGnomeDialog);
     shell_.capture(dialog.frame)
         .save(screenshotPath(QStringLiteral("gnome-portal-dialog-%1.png").arg(caption)));
     shell_.click(kGnomeDialog, dialog.frame.topLeft() + inWindow.center(), kButtonLeft);
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return shell_.window(kGnomeDialog).frame.isEmpty(); }, kPatience))
-        << "GNOME's dialog is still open after " << caption.toStdString() << " at "
-        << (dialog.frame.topLeft() + inWindow.center()).x() << ","
-        << (dialog.frame.topLeft() + inWindow.center()).y() << ": "
+        << "GNOME's dialog (" << dialog.frame.x() << "," << dialog.frame.y() << " "
+        << dialog.frame.width() << "x" << dialog.frame.height() << ", the stopwatch at "
+        << shell_.window(kMainCaption).frame.x() << "," << shell_.window(kMainCaption).frame.y()
+        << " " << shell_.window(kMainCaption).frame.width() << "x"
+        << shell_.window(kMainCaption).frame.height() << ", " << stopwatchAndDialog().toStdString()
+        << ", stacked " << shell_.stacking().join(u'|').toStdString() << ") is still open after "
+        << caption.toStdString() << " at " << (dialog.frame.topLeft() + inWindow.center()).x()
+        << "," << (dialog.frame.topLeft() + inWindow.center()).y() << ": "
         << hayamiru_->output().toStdString();
+  }
+
+  // Whether the stopwatch's window is kept above the others, and whether GNOME's dialog is
+  // stacked above it: "above,dialogOnTop".
+  QString stopwatchAndDialog() {
+    return shell_.eval(
+        QStringLiteral(
+            "(() => { const ws = global.display.sort_windows_by_stacking("
+            "global.display.list_all_windows()); const main = ws.find(w => w.get_wm_class() === "
+            "'hayamiru' && String(w.get_title()).startsWith(%1)); const dialog = ws.find(w => "
+            "w.get_wm_class() === %2); if (!main) return 'no stopwatch'; return "
+            "[main.is_above(), dialog ? ws.indexOf(dialog) > ws.indexOf(main) : "
+            "'no dialog'].join(','); })()")
+            .arg(jsString(kMainCaption), jsString(kGnomeDialog)));
   }
 
   // The program's object on the accessibility bus whose name begins with `name`.
@@ -181,9 +201,16 @@ const QRegularExpression kRegisteredText(QStringLiteral("「[^」]*F5[^」]*」.
 
 TEST_F(GnomePortal, AddedInGnomesDialogTheKeyStartsAndStopsTheWatch) {
   ASSERT_NO_FATAL_FAILURE(startUntilGnomeAsks());
+  // GNOME's question is not hidden under the stopwatch, which otherwise stays above all.
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return stopwatchAndDialog() == QStringLiteral("false,true"); }, 5000))
+      << stopwatchAndDialog().toStdString();
   ASSERT_NO_FATAL_FAILURE(answerGnome(QStringLiteral("Add")));
   EXPECT_TRUE(hayamiru_->waitFor(kRegistered)) << hayamiru_->output().toStdString();
   EXPECT_TRUE(hayamiru_->waitFor(kBound)) << hayamiru_->output().toStdString();
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return stopwatchAndDialog().startsWith(QStringLiteral("true,")); }, 5000))
+      << "not kept above again: " << stopwatchAndDialog().toStdString();
 
   ASSERT_NO_FATAL_FAILURE(keyStartsAndStops());
   const QString says = hotKeyDialogSays();

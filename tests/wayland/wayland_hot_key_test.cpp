@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusInterface>
+#include <QDBusObjectPath>
 #include <QDBusReply>
 #include <QDBusUnixFileDescriptor>
 #include <QDir>
@@ -24,11 +25,13 @@
 #include <QProcess>
 #include <QRect>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryFile>
 #include <QTest>
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 
 #include "accessibility_reader.h"
@@ -45,6 +48,7 @@ constexpr int kKeyLeftAlt = 56;
 constexpr int kKeyF5 = 63;
 constexpr int kKeyF6 = 64;
 constexpr int kKeyF8 = 66;
+constexpr int kKeyF9 = 67;
 constexpr int kKeyDown = 108;
 constexpr int kButtonLeft = 272;
 constexpr int kButtonRight = 273;
@@ -498,6 +502,144 @@ TEST_F(WaylandHotKey, ExitLeavesNoBindingThatFires) {
   EXPECT_TRUE(other_->waitFor(QStringLiteral("key Alt\\+F5")))
       << "the chord is still taken after the exit: " << other_->output().toStdString();
 }
+
+// What KDE's registry of global shortcuts (KGlobalAccel) holds of the program: every action
+// of a component named after it ("io.github.hayamiru.Hayamiru", "token_hayamiru_…"), as
+// "component/action". Empty where the desktop has no such registry.
+QStringList programsKdeActions() {
+  const QDBusConnection bus = QDBusConnection::sessionBus();
+  const auto ask = [&](const QString& path, const QString& interface, const QString& method) {
+    return bus.call(QDBusMessage::createMethodCall(QStringLiteral("org.kde.kglobalaccel"), path,
+                                                   interface, method));
+  };
+  QStringList actions;
+  const QDBusMessage components =
+      ask(QStringLiteral("/kglobalaccel"), QStringLiteral("org.kde.KGlobalAccel"),
+          QStringLiteral("allComponents"));
+  for (const QDBusObjectPath& component :
+       qdbus_cast<QList<QDBusObjectPath>>(components.arguments().value(0))) {
+    const QString name = component.path().section(u'/', -1);
+    if (!name.contains(QStringLiteral("hayamiru"), Qt::CaseInsensitive)) {
+      continue;
+    }
+    const QDBusMessage names =
+        ask(component.path(), QStringLiteral("org.kde.kglobalaccel.Component"),
+            QStringLiteral("shortcutNames"));
+    for (const QString& action : names.arguments().value(0).toStringList()) {
+      actions << name + u'/' + action;
+    }
+  }
+  return actions;
+}
+
+// Run from where it was built, with no desktop entry installed (as `scripts/run.sh` starts it
+// the first time), the program makes itself known to the portal all the same and binds its
+// chord at the first start, under its own id in KDE's registry (never a token_… record),
+// without opening a window of the desktop's. Qt 6.11 calls the portal on the program's shared
+// bus connection before the program could write its entry; the program does not depend on
+// that connection.
+TEST_F(WaylandHotKey, FromItsBuildTreeWithoutAnEntryTheFirstStartBindsTheChord) {
+  const QString entryPath = qEnvironmentVariable("XDG_DATA_HOME") +
+                            QStringLiteral("/applications/io.github.hayamiru.Hayamiru.desktop");
+  QFile entry(entryPath);
+  ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+  const QByteArray installed = entry.readAll();
+  entry.close();
+  ASSERT_TRUE(entry.remove());
+  const auto restore = qScopeGuard([&] {
+    QFile again(entryPath);
+    if (again.open(QIODevice::WriteOnly)) {
+      again.write(installed);
+    }
+  });
+  writeSettings(1, 10);  // Shift + F9, which no other case takes
+  const qsizetype openedBefore = openedUrls().size();
+  ASSERT_NO_FATAL_FAILURE(startHayamiru(QStringLiteral("Shift+F9")));
+  EXPECT_TRUE(QFile::exists(entryPath)) << "the program wrote no entry of its own";
+  ASSERT_NO_FATAL_FAILURE(focusOtherProgram());
+  input_->chord({kKeyLeftShift, kKeyF9});
+  EXPECT_TRUE(QTest::qWaitFor([&] { return running(); }, 3000))
+      << "the chord did not start it: " << hayamiru_->output().toStdString();
+  EXPECT_EQ(openedUrls().mid(openedBefore).join(u' ').toStdString(), "");
+  EXPECT_TRUE(programsKdeActions().filter(QStringLiteral("token_")).isEmpty())
+      << programsKdeActions().join(u' ').toStdString();
+  kwin_.close(kMainCaption);
+  ASSERT_TRUE(hayamiru_->waitForExit());
+}
+
+// How a copy of the program ends.
+enum class Ending { Close, Interrupt, HangUp, Kill };
+
+void PrintTo(Ending ending, std::ostream* out) {
+  *out << (ending == Ending::Close       ? "Close"
+           : ending == Ending::Interrupt ? "Interrupt"
+           : ending == Ending::HangUp    ? "HangUp"
+                                         : "Kill");
+}
+
+class TwoCopies : public WaylandHotKey, public ::testing::WithParamInterface<Ending> {};
+
+// Two copies at once: the second does not take the chord the first holds, changes nothing of
+// the first's binding, and only the first reacts. However the first ends (a copy that did not
+// end by itself is started again and closed), nothing of the program stays bound: the chord
+// reaches the program the user works in, and KDE's registry holds no action of the program.
+TEST_P(TwoCopies, OnlyTheFirstReactsAndNothingStaysBound) {
+  writeSettings(3, 6);  // Alt + F5
+  ASSERT_NO_FATAL_FAILURE(startHayamiru(QStringLiteral("Alt+F5")));
+  auto second = std::make_unique<Program>(QStringLiteral(HAYAMIRU_PROGRAM), QStringList(), env_);
+  ASSERT_TRUE(second->waitFor(QStringLiteral("held by another running copy")))
+      << second->output().toStdString();
+  ASSERT_NO_FATAL_FAILURE(focusOtherProgram());
+  input_->chord({kKeyLeftAlt, kKeyF5});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return activations() == 1; }, 3000))
+      << hayamiru_->output().toStdString();
+  QTest::qWait(300);
+  EXPECT_EQ(second->count(QStringLiteral("activated\\n")), 0) << second->output().toStdString();
+  EXPECT_EQ(other_->count(QStringLiteral("key Alt\\+F5")), 0);
+
+  // The second copy goes; the first copy's key works as before.
+  second.reset();
+  input_->chord({kKeyLeftAlt, kKeyF5});
+  EXPECT_TRUE(QTest::qWaitFor([&] { return activations() == 2; }, 3000))
+      << "the second copy took the first one's key along: " << hayamiru_->output().toStdString();
+
+  switch (GetParam()) {
+    case Ending::Close:
+      kwin_.close(kMainCaption);
+      ASSERT_TRUE(hayamiru_->waitForExit());
+      break;
+    case Ending::Interrupt:
+      hayamiru_->signal(SIGINT);
+      break;
+    case Ending::HangUp:
+      hayamiru_->signal(SIGHUP);
+      break;
+    case Ending::Kill:
+      hayamiru_->kill();
+      break;
+  }
+  ASSERT_TRUE(hayamiru_->waitForExit());
+  if (GetParam() != Ending::Close) {
+    // Started again, the program finds what the ended copy left and keeps only its own.
+    ASSERT_NO_FATAL_FAILURE(startHayamiru(QStringLiteral("Alt+F5")));
+    kwin_.close(kMainCaption);
+    ASSERT_TRUE(hayamiru_->waitForExit());
+  }
+  EXPECT_EQ(programsKdeActions().join(u' ').toStdString(), "") << hayamiru_->output().toStdString();
+  ASSERT_NO_FATAL_FAILURE(focusOtherProgram());
+  input_->chord({kKeyLeftAlt, kKeyF5});
+  EXPECT_TRUE(other_->waitFor(QStringLiteral("key Alt\\+F5")))
+      << "the chord is still taken: " << other_->output().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(WaylandHotKey, TwoCopies,
+                         ::testing::Values(Ending::Close, Ending::Interrupt, Ending::HangUp,
+                                           Ending::Kill),
+                         [](const auto& ending) {
+                           std::ostringstream name;
+                           PrintTo(ending.param, &name);
+                           return name.str();
+                         });
 
 TEST_F(WaylandHotKey, HotKeyLogIsSilentUnlessSwitchedOn) {
   writeSettings(3, 6);

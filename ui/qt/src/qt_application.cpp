@@ -68,6 +68,13 @@ QtApplication::QtApplication(int& argc, char** argv, std::unique_ptr<GlobalHotKe
   if (!QGuiApplication::desktopFileName().isEmpty()) {
     removeStaleDesktopEntry(QGuiApplication::desktopFileName());
   }
+  // While the desktop asks its user about the hot key, its question is not to be hidden
+  // under a window of the program's that stays on top.
+  hotKeys_->onDesktopAsksChanged = [this] {
+    for (QtForm* form : forms_) {
+      form->applyStayOnTop();
+    }
+  };
   hotKeys_->onStatusChanged = [this] {
     if (onHotKeyInstructionTextChanged) {
       invoke(onHotKeyInstructionTextChanged);
@@ -81,6 +88,7 @@ std::unique_ptr<ui::Form> QtApplication::createForm(const ui::FormOptions& optio
                                                     ui::Form* owner) {
   auto form = std::make_unique<QtForm>(*this, options, dynamic_cast<QtForm*>(owner));
   mainForm_.formCreated(*form);
+  forms_.push_back(form.get());
   return form;
 }
 
@@ -183,6 +191,7 @@ void QtApplication::interrupted() {
 
 void QtApplication::formDestroyed(const QtForm& form) {
   mainForm_.formDestroyed(form);
+  std::erase(forms_, &form);
 }
 
 void QtApplication::mainFormClosed(const QtForm& form) {

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "hayamiru/posix/case_mapping.h"
 #include "hayamiru/posix/clocks.h"
@@ -85,6 +86,7 @@ class QtApplication final : public ui::Application {
   std::unique_ptr<GlobalHotKeys> hotKeys_;
   std::string executablePath_;
   ui::MainFormChoice mainForm_;
+  std::vector<QtForm*> forms_;
   SessionEndWatch sessionEnd_;
 };
 

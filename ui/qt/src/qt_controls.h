@@ -76,6 +76,7 @@ class QtMemo final : public ui::Memo {
   std::string text() const override;
 
  private:
+  void tellAssistiveTechnology();
   QPlainTextEdit* memo_;
 };
 

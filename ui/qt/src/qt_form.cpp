@@ -105,7 +105,8 @@ QtForm::QtForm(QtApplication& application, const ui::FormOptions& options, QtFor
       // An owned window is a transient of its owner: kept above it, without a task-bar entry.
       window_(
           new FormWindow(*this, owner != nullptr ? owner->window() : nullptr, flagsFor(options))),
-      askedPlace_(options.left, options.top) {
+      askedPlace_(options.left, options.top),
+      wantsOnTop_(options.stayOnTop) {
   window_->setWindowTitle(toQString(options.caption));
   // A stopwatch that stays on top is seldom the active window; its hints show all the same,
   // as on Windows.
@@ -206,12 +207,21 @@ QMargins QtForm::promisedFrame() const {
 }
 
 bool QtForm::stayOnTop() const {
-  return window_->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+  return wantsOnTop_;
 }
 
 void QtForm::setStayOnTop(bool stayOnTop) {
+  wantsOnTop_ = stayOnTop;
+  applyStayOnTop();
+}
+
+void QtForm::applyStayOnTop() {
+  const bool onTop = wantsOnTop_ && !application_.hotKeys().desktopAsks();
   Qt::WindowFlags flags = window_->windowFlags();
-  flags.setFlag(Qt::WindowStaysOnTopHint, stayOnTop);
+  if (flags.testFlag(Qt::WindowStaysOnTopHint) == onTop) {
+    return;
+  }
+  flags.setFlag(Qt::WindowStaysOnTopHint, onTop);
   // QWidget::setWindowFlags would hide the window, and some platforms make a new native
   // window for it, which would lose the hot key and move and activate the window. Telling
   // the widget and its native window apart changes only the window manager's state of the

@@ -70,6 +70,9 @@ class QtForm final : public ui::Form {
   void unregisterHotKey(std::int32_t id) override;
 
   QWidget* window() const { return window_; }
+  // Keeps the window above the others as the program asked, except while the desktop asks its
+  // user something in a window of its own, which the program's window must not cover.
+  void applyStayOnTop();
   // Shows the form application-modal and returns when it has been hidden.
   void runModal();
 
@@ -90,6 +93,7 @@ class QtForm final : public ui::Form {
   // the window system does not tell a program where its window is.
   QPoint askedPlace_;
   bool placed_ = false;
+  bool wantsOnTop_;  // what the program asked for; the window may be let down for a while
   mutable std::optional<QMargins> promisedFrame_;
   QEventLoop* modalLoop_ = nullptr;
   // Declared after the window: the controls go before the widgets they wrap.

@@ -27,12 +27,21 @@ QtMemo::QtMemo(QWidget& parent, const ui::MemoOptions& options)
 
 void QtMemo::clear() {
   memo_->clear();
+  tellAssistiveTechnology();
 }
 
 void QtMemo::addLine(const std::string& text) {
   QTextCursor cursor(memo_->document());
   cursor.movePosition(QTextCursor::End);
   cursor.insertText(toQString(text) + u'\n');
+  tellAssistiveTechnology();
+}
+
+// A screen reader reads the text as the box's name, as it reads a label's, whether or not the
+// Qt at hand offers the box's text over AT-SPI's text interface: the text is what tells why a
+// key does not work and what to do.
+void QtMemo::tellAssistiveTechnology() {
+  memo_->setAccessibleName(memo_->toPlainText().trimmed());
 }
 
 std::string QtMemo::text() const {

@@ -29,9 +29,10 @@ struct HotKeyStatus {
     Taken,         // another action of the desktop holds the combination; it stays there
   };
   State state = State::Unknown;
-  QString trigger;      // the keys the desktop fires it on, as it describes them
-  QString holder = {};  // with Taken: the action that holds them, by the desktop's name for it
-  QString reason = {};  // with Refused and Unavailable: the desktop's words for why, if any
+  QString trigger;          // the keys the desktop fires it on, as it describes them
+  QString holder = {};      // with Taken: the action that holds them, by the desktop's name for it
+  QString reason = {};      // with Refused and Unavailable: the desktop's words for why, if any
+  bool askedAgain = false;  // with Refused: the program asks the desktop again by itself
 
   bool operator==(const HotKeyStatus&) const = default;
 };
@@ -59,6 +60,9 @@ class GlobalHotKeys {
 
   // What the desktop last said of the grab held now.
   virtual HotKeyStatus status() const { return {}; }
+  // Whether the desktop may be asking its user about a grab now, in a window of its own
+  // that the program's windows must not cover.
+  virtual bool desktopAsks() const { return false; }
   // A request of `hayamiru --toggle`, whose process started at `startedNs` (CLOCK_BOOTTIME)
   // where it said. Where the desktop runs that command for the held key (GNOME's custom
   // shortcut), it is a press of the key: true, and `pressed` has run unless the request was
@@ -68,6 +72,8 @@ class GlobalHotKeys {
   virtual void settle() {}
   // Runs from the event loop whenever status() changes.
   std::function<void()> onStatusChanged;
+  // Runs whenever desktopAsks() changes.
+  std::function<void()> onDesktopAsksChanged;
 };
 
 // The mechanism of the session: X11 grabs in an X11 session; in a Wayland session (where an

@@ -47,6 +47,12 @@ constexpr std::string_view kConfirmNextTime =
 constexpr std::string_view kRetriedAtNextStart =
     "ここで選んだキーは保存され、次に起動したときにもう一度登録を試みます。";
 
+// Where the desktop could not tell which program asked (it found no desktop entry of it), the
+// program goes on asking while it runs.
+constexpr std::string_view kAskedAgainWhileRunning =
+    "ハヤミルは起動している間、登録をときどき試み直します。デスクトップが受け付けるようになれば"
+    "(ハヤミルをインストールしたときなど)、起動し直さなくてもキーが使えるようになります。";
+
 // The desktop's own words for why, where it gave any: they are what a search or a bug report
 // needs.
 std::string because(const HotKeyStatus& status) {
@@ -110,7 +116,7 @@ Lines portalLines(const HotKeyStatus& status, bool keptAboveByDesktopOnly) {
           "デスクトップがスタート/ストップのショートカットの登録を受け付けませんでした" +
               because(status) + "。",
           std::string(kBindCommand),
-          std::string(kRetriedAtNextStart),
+          std::string(status.askedAgain ? kAskedAgainWhileRunning : kRetriedAtNextStart),
           std::string(kThanks),
       };
     case State::Declined:
@@ -131,7 +137,15 @@ Lines portalLines(const HotKeyStatus& status, bool keptAboveByDesktopOnly) {
           std::string(kRetriedAtNextStart),
           std::string(kThanks),
       };
-    case State::Taken:  // the portal's desktop settles that between its shortcuts itself
+    case State::Taken:  // by another running copy of the program
+      return {
+          "選んだキー「" + status.trigger.toStdString() + "」は" + status.holder.toStdString() +
+              "が使っているため、このハヤミルでは使えません。",
+          "そのハヤミルを終了してからこのハヤミルを起動し直すか、別のキーか同時押し補助キーを"
+          "選んでください。",
+          std::string(kTakesEffectOnClose),
+          std::string(kThanks),
+      };
     case State::Unknown:
       break;
   }

@@ -43,7 +43,7 @@ std::unique_ptr<GlobalHotKeys> createGlobalHotKeys(bool firstCopy) {
   const QDBusConnection bus = QDBusConnection::sessionBus();
   if (bus.isConnected() && PortalHotKeys::offeredOn(bus)) {
     qCDebug(hotKeyLog, "mechanism: the desktop portal's global shortcuts");
-    return std::make_unique<PortalHotKeys>(bus);
+    return std::make_unique<PortalHotKeys>();
   }
   if (bus.isConnected() && GnomeShortcutHotKeys::offered()) {
     qCDebug(hotKeyLog, "mechanism: a GNOME custom shortcut running --toggle");

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDBusArgument>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
@@ -9,6 +10,7 @@
 #include <QDBusPendingReply>
 #include <QDBusServiceWatcher>
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QTimer>
 #include <QVariantMap>
 #include <algorithm>
@@ -32,6 +34,8 @@ const QString kShortcutsInterface = QStringLiteral("org.freedesktop.portal.Globa
 const QString kRequestInterface = QStringLiteral("org.freedesktop.portal.Request");
 const QString kSessionInterface = QStringLiteral("org.freedesktop.portal.Session");
 const QString kDescription = QStringLiteral("ストップウォッチのスタート/ストップ");
+// Who holds a combination this copy of the program did not take.
+const QString kAnotherCopy = QStringLiteral("起動中の別のハヤミル");
 
 // The portal names a request's object after the caller's unique bus name and a token of the
 // caller's choosing, so the caller can listen for the answer before it asks.
@@ -51,8 +55,8 @@ QString shortcutId(unsigned modifiers, unsigned virtualKey) {
 // Also stable per combination: a portal without an application registry (1.16 and older)
 // names the desktop's record of the shortcuts after the session, so the same name finds the
 // same record at the next start instead of adding one.
-QString sessionToken(unsigned modifiers, unsigned virtualKey) {
-  QString token = QStringLiteral("hayamiru_") + portalTrigger(modifiers, virtualKey).toLower();
+QString tokenOf(const QString& trigger) {
+  QString token = QStringLiteral("hayamiru_") + trigger.toLower();
   for (QChar& c : token) {
     if (!(c.isLetterOrNumber() && c.unicode() < 0x80)) {
       c = u'_';
@@ -61,19 +65,48 @@ QString sessionToken(unsigned modifiers, unsigned virtualKey) {
   return token;
 }
 
+QString sessionToken(unsigned modifiers, unsigned virtualKey) {
+  return tokenOf(portalTrigger(modifiers, virtualKey));
+}
+
+// The bus name a running copy of the program owns while it holds a combination: a second
+// copy does not take a combination the first holds, and a record of one in the desktop's
+// registry that no running copy holds is a leftover. The bus gives the name up with the
+// process, however it ends.
+QString holderName(const QString& token) {
+  return QStringLiteral("io.github.hayamiru.Hayamiru.HotKey.") + token;
+}
+
+// The holder of KDE's action of a shortcut id ("start-stop-alt+f5").
+QString holderOfAction(const QString& action) {
+  const QString prefix = QStringLiteral("start-stop-");
+  return action.startsWith(prefix) ? holderName(tokenOf(action.mid(prefix.size()))) : QString();
+}
+
+const QString kBusService = QStringLiteral("org.freedesktop.DBus");
+const QString kBusPath = QStringLiteral("/org/freedesktop/DBus");
+
 }  // namespace
 
 // Telling the portal who the program is (a program outside a sandbox has no other way), so
 // that the desktop can name it when it asks the user and can remember its shortcuts. The
-// portal takes the id only as the program's first call, and only where a desktop entry of
-// that id is installed: the sessions wait for the answer, and a refusal is kept to tell the
-// user why the desktop then refuses the shortcut.
+// portal takes the id only as the first call on a bus connection, and only where a desktop
+// entry of that id is installed. Qt itself may call the portal on the program's shared
+// connection while the application object is made (Qt 6.11 registers there, before the
+// program could write its entry), so the portal is spoken to on a connection of the program's
+// own, on which Register is always the first call. The sessions wait for its answer.
+//
+// A refusal is kept to tell the user why the desktop then refuses the shortcut. Where the
+// portal could not find the entry, it is asked again later on a fresh connection (the one
+// the sessions have used is tied to what the portal guessed for it), and once it takes the
+// id the sessions move there: the key works without a second start.
 class PortalRegistration final : public QObject {
   Q_OBJECT
 
  public:
-  explicit PortalRegistration(const QDBusConnection& bus) : bus_(bus) {
+  PortalRegistration() {
     appId_ = QGuiApplication::desktopFileName();
+    bus_ = openConnection();
     if (appId_.isEmpty()) {
       answered_ = true;
       return;
@@ -96,56 +129,127 @@ class PortalRegistration final : public QObject {
                 qUtf8Printable(entry.path), qUtf8Printable(entry.error));
         break;
     }
-    ask();
+    ask(bus_);
   }
 
+  ~PortalRegistration() override {
+    for (const QString& name : connections_) {
+      QDBusConnection::disconnectFromBus(name);
+    }
+  }
+
+  // The connection the sessions speak to the portal on.
+  const QDBusConnection& bus() const { return bus_; }
   bool answered() const { return answered_; }
   // The id the portal took for the program; empty where its registry took none, none at all
   // where the portal has no registry of programs or the program has no id.
   const std::optional<QString>& takenId() const { return takenId_; }
   // Why the portal did not take the program's id; empty where it did, or has no registry.
   const QString& refusal() const { return refusal_; }
+  // The sessions have called the portal on bus(): the portal has made up its mind about it.
+  void connectionUsed() { used_ = true; }
+  // Whether the registry is asked again later, the refusal being one that may pass.
+  bool asksAgain() const { return laterMs_ != 0; }
 
  signals:
   void answeredNow();
+  // A later registration took the id on another connection, bus() now.
+  void registeredAnew();
 
  private:
-  void ask() {
+  QDBusConnection openConnection() {
+    static int serial = 0;
+    const QString name = QStringLiteral("hayamiru-portal-%1").arg(++serial);
+    connections_ << name;
+    return QDBusConnection::connectToBus(QDBusConnection::SessionBus, name);
+  }
+
+  void ask(const QDBusConnection& bus) {
     QDBusMessage call = QDBusMessage::createMethodCall(
         kPortalService, kPortalPath, QStringLiteral("org.freedesktop.host.portal.Registry"),
         QStringLiteral("Register"));
     call << appId_ << QVariantMap();
-    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), this);
-    connect(
-        watcher, &QDBusPendingCallWatcher::finished, this,
-        [this](QDBusPendingCallWatcher* finished) {
-          finished->deleteLater();
-          const QDBusPendingReply<> reply = *finished;
-          if (!reply.isError()) {
-            qCDebug(hotKeyLog, "portal: registered as %s", qUtf8Printable(appId_));
-            takenId_ = appId_;
-            finish({});
-            return;
-          }
-          const QDBusError error = reply.error();
-          if (error.type() == QDBusError::UnknownInterface ||
-              error.type() == QDBusError::UnknownMethod ||
-              error.type() == QDBusError::UnknownObject) {
-            // Portals before 1.19 name a program outside a sandbox themselves.
-            qCDebug(hotKeyLog, "portal: no application registry (%s)",
-                    qUtf8Printable(error.message()));
-            finish({});
-          } else if (retriesLeft_ > 0 && error.message().contains(QStringLiteral("not found"))) {
-            --retriesLeft_;
-            constexpr int kRetryMs = 800;
-            qCDebug(hotKeyLog, "portal: %s; asking again", qUtf8Printable(error.message()));
-            QTimer::singleShot(kRetryMs, this, [this] { ask(); });
-          } else {
-            qCDebug(hotKeyLog, "portal: registration refused: %s", qUtf8Printable(error.message()));
-            takenId_ = QString();
-            finish(error.message());
-          }
-        });
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, bus](QDBusPendingCallWatcher* finished) {
+              finished->deleteLater();
+              const QDBusPendingReply<> reply = *finished;
+              answer(bus,
+                     reply.isError() ? std::optional<QDBusError>(reply.error()) : std::nullopt);
+            });
+  }
+
+  void answer(const QDBusConnection& bus, const std::optional<QDBusError>& error) {
+    if (!error) {
+      qCDebug(hotKeyLog, "portal: registered as %s", qUtf8Printable(appId_));
+      take(bus, appId_);
+      return;
+    }
+    const QString message = error->message();
+    if (error->type() == QDBusError::UnknownInterface ||
+        error->type() == QDBusError::UnknownMethod || error->type() == QDBusError::UnknownObject) {
+      // Portals before 1.19 name a program outside a sandbox themselves.
+      qCDebug(hotKeyLog, "portal: no application registry (%s)", qUtf8Printable(message));
+      finish({});
+    } else if (message.contains(QStringLiteral("already associated"))) {
+      // The portal knew the program before it asked: started from the desktop's menu, the
+      // desktop has told it the id of the entry it started.
+      qCDebug(hotKeyLog, "portal: %s; the id is known to the portal already",
+              qUtf8Printable(message));
+      take(bus, appId_);
+    } else if (retriesLeft_ > 0 && message.contains(QStringLiteral("not found"))) {
+      --retriesLeft_;
+      constexpr int kRetryMs = 800;
+      qCDebug(hotKeyLog, "portal: %s; asking again", qUtf8Printable(message));
+      QTimer::singleShot(kRetryMs, this, [this, bus] { ask(bus); });
+    } else {
+      qCDebug(hotKeyLog, "portal: registration refused: %s", qUtf8Printable(message));
+      const bool mayPass = message.contains(QStringLiteral("not found"));
+      if (mayPass) {
+        askLater(bus);
+      }
+      if (!answered_) {
+        takenId_ = QString();
+        finish(message);
+      }
+    }
+  }
+
+  // The entry may be found later (the portal noticed it late, or the user installed the
+  // program): asked again, less and less often, on a connection the sessions have not used.
+  void askLater(const QDBusConnection& unused) {
+    constexpr int kFirstMs = 2000;
+    constexpr int kLongestMs = 60000;
+    laterMs_ = laterMs_ == 0 ? kFirstMs : std::min(2 * laterMs_, kLongestMs);
+    QTimer::singleShot(laterMs_, this, [this, unused] {
+      const QDBusConnection fresh =
+          unused.name() != bus_.name() || !used_ ? unused : openConnection();
+      qCDebug(hotKeyLog, "portal: asking the registry again");
+      ask(fresh);
+    });
+  }
+
+  void take(const QDBusConnection& bus, const QString& id) {
+    takenId_ = id;
+    if (!answered_) {
+      bus_ = bus;
+      finish({});
+      return;
+    }
+    refusal_.clear();
+    if (bus.name() != bus_.name()) {
+      const QString old = bus_.name();
+      bus_ = bus;
+      used_ = false;
+      emit registeredAnew();
+      // Sessions that were on the old connection have been closed there by now.
+      QTimer::singleShot(1000, this, [this, old] {
+        connections_.removeAll(old);
+        QDBusConnection::disconnectFromBus(old);
+      });
+    } else {
+      emit registeredAnew();
+    }
   }
 
   void finish(const QString& refusal) {
@@ -154,12 +258,15 @@ class PortalRegistration final : public QObject {
     emit answeredNow();
   }
 
-  QDBusConnection bus_;
+  QDBusConnection bus_{QString()};
+  QStringList connections_;
   QString appId_;
   QString refusal_;
   std::optional<QString> takenId_;
   int retriesLeft_ = 0;
+  int laterMs_ = 0;
   bool answered_ = false;
+  bool used_ = false;
 };
 
 // One portal session holding one shortcut.
@@ -174,34 +281,34 @@ class PortalSession final : public QObject {
   Q_OBJECT
 
  public:
-  PortalSession(const QDBusConnection& bus, const PortalRegistration& registration,
-                core::MonotonicClock& clock, unsigned modifiers, unsigned virtualKey,
-                int requestSerial)
-      : bus_(bus),
-        registration_(registration),
+  PortalSession(PortalRegistration& registration, core::MonotonicClock& clock, unsigned modifiers,
+                unsigned virtualKey, int requestSerial)
+      : registration_(registration),
         clock_(clock),
         modifiers_(modifiers),
         virtualKey_(virtualKey),
         requestSerial_(requestSerial),
         shortcutId_(shortcutId(modifiers, virtualKey)),
         trigger_(portalTrigger(modifiers, virtualKey)) {
-    listen(true);
-    if (registration.answered()) {
-      createSession();
-    } else {
-      connect(
-          &registration, &PortalRegistration::answeredNow, this, [this] { createSession(); },
-          Qt::SingleShotConnection);
-    }
+    begin();
   }
 
   ~PortalSession() override {
-    listen(false);
-    stopListening();
-    if (!sessionPath_.isEmpty() && status_.state != HotKeyStatus::State::Unavailable) {
-      qCDebug(hotKeyLog, "portal: closing session %s", qUtf8Printable(sessionPath_));
-      bus_.send(QDBusMessage::createMethodCall(kPortalService, sessionPath_, kSessionInterface,
-                                               QStringLiteral("Close")));
+    setAsking(false);
+    end();
+    if (claimed_) {
+      QDBusMessage release = QDBusMessage::createMethodCall(kBusService, kBusPath, kBusService,
+                                                            QStringLiteral("ReleaseName"));
+      release << holderName(sessionToken(modifiers_, virtualKey_));
+      QDBusConnection::sessionBus().send(release);
+    }
+  }
+
+  // The program ends: its action leaves KDE's registry, where this session entered one.
+  void leaveKde() {
+    if (kdeEntered_) {
+      unregisterKdeGlobalShortcut(bus_, kdeComponent_, shortcutId_);
+      kdeEntered_ = false;
     }
   }
 
@@ -210,22 +317,60 @@ class PortalSession final : public QObject {
   }
   void setPressed(std::function<void()> pressed) { pressed_ = std::move(pressed); }
   void setStatusChanged(std::function<void()> changed) { statusChanged_ = std::move(changed); }
+  // Runs whenever the desktop starts or stops asking its user about the shortcut.
+  void setAskingChanged(std::function<void()> changed) { askingChanged_ = std::move(changed); }
   const HotKeyStatus& status() const { return status_; }
+  // Whether the desktop may be asking its user about the shortcut now: BindShortcuts has no
+  // answer yet.
+  bool asking() const { return asking_; }
 
   // The portal has left the bus: nothing this session asked for will fire any more.
   void portalGone() {
     stopListening();
+    gone_ = true;
+    setAsking(false);
     setStatus({HotKeyStatus::State::Unavailable,
                {},
                {},
                QStringLiteral("the desktop portal left the session")});
   }
 
+  // The program is now known to the portal on another connection: the session is made again
+  // there, and the one on the old connection closed.
+  void moveToNewConnection() {
+    if (gone_) {
+      return;
+    }
+    qCDebug(hotKeyLog, "portal: %s asked for again now that the portal knows the program",
+            qUtf8Printable(shortcutId_));
+    setAsking(false);
+    end();
+    sessionPath_.clear();
+    bindAsked_ = false;
+    begin();
+  }
+
+  // Given back for good. A session whose creation is still under way is closed once the
+  // portal has made it, so that none is left behind to fire the key a second time; false
+  // until then, and `closed` runs when it is.
+  bool close(std::function<void()> closed) {
+    pressed_ = nullptr;
+    statusChanged_ = nullptr;
+    askingChanged_ = nullptr;  // the owner asks again once it has let go of it
+    if (!creating_ || gone_) {
+      return true;
+    }
+    closeWhenCreated_ = std::move(closed);
+    return false;
+  }
+
  private slots:
   void sessionCreated(uint response, const QVariantMap& results) {
     stopListening();
+    creating_ = false;
     if (response != 0) {
       refuse(QStringLiteral("the portal answered CreateSession with %1").arg(response));
+      finishClosing();
       return;
     }
     const QVariant handle = results.value(QStringLiteral("session_handle"));
@@ -237,6 +382,10 @@ class PortalSession final : public QObject {
                          .arg(kPortalPath, senderPart(bus_), sessionToken(modifiers_, virtualKey_));
     }
     qCDebug(hotKeyLog, "portal: session %s created", qUtf8Printable(sessionPath_));
+    if (closeWhenCreated_) {
+      finishClosing();
+      return;
+    }
     listShortcuts();
   }
 
@@ -263,6 +412,7 @@ class PortalSession final : public QObject {
   // and yet may answer with any code, while the shortcuts in the answer are right.
   void shortcutBound(uint response, const QVariantMap& results) {
     stopListening();
+    setAsking(false);
     qCDebug(hotKeyLog, "portal: BindShortcuts answered %u", response);
     if (const std::optional<PortalShortcut> bound = findShortcut(results)) {
       judge(bound);
@@ -326,6 +476,47 @@ class PortalSession final : public QObject {
   }
 
  private:
+  // Makes the session on the connection on which the portal knows the program, once the
+  // portal has said whether it does.
+  void begin() {
+    bus_ = registration_.bus();
+    listen(true);
+    if (registration_.answered()) {
+      createSession();
+    } else {
+      connect(
+          &registration_, &PortalRegistration::answeredNow, this,
+          [this] {
+            bus_ = registration_.bus();
+            createSession();
+          },
+          Qt::SingleShotConnection);
+    }
+  }
+
+  void end() {
+    listen(false);
+    stopListening();
+    closeSession();
+  }
+
+  void closeSession() {
+    if (!sessionPath_.isEmpty() && !gone_) {
+      qCDebug(hotKeyLog, "portal: closing session %s", qUtf8Printable(sessionPath_));
+      bus_.send(QDBusMessage::createMethodCall(kPortalService, sessionPath_, kSessionInterface,
+                                               QStringLiteral("Close")));
+    }
+  }
+
+  void finishClosing() {
+    if (closeWhenCreated_) {
+      closeSession();
+      sessionPath_.clear();
+      const std::function<void()> closed = std::move(closeWhenCreated_);
+      closed();
+    }
+  }
+
   std::optional<PortalShortcut> findShortcut(const QVariantMap& results) const {
     return findShortcut(readShortcuts(results.value(QStringLiteral("shortcuts"))));
   }
@@ -345,7 +536,12 @@ class PortalSession final : public QObject {
   void refuse(const QString& reason) {
     qCDebug(hotKeyLog, "portal: %s not bound: %s", qUtf8Printable(shortcutId_),
             qUtf8Printable(reason));
-    setStatus({HotKeyStatus::State::Refused, {}, {}, reason});
+    const bool askedAgain = !registration_.refusal().isEmpty() && registration_.asksAgain();
+    if (askedAgain) {
+      qCDebug(hotKeyLog, "portal: %s is asked for again once the portal takes the program's id",
+              qUtf8Printable(shortcutId_));
+    }
+    setStatus({HotKeyStatus::State::Refused, {}, {}, reason, askedAgain});
   }
 
   void setStatus(const HotKeyStatus& status) {
@@ -355,6 +551,16 @@ class PortalSession final : public QObject {
     status_ = status;
     if (statusChanged_) {
       statusChanged_();
+    }
+  }
+
+  void setAsking(bool asking) {
+    if (asking == asking_) {
+      return;
+    }
+    asking_ = asking;
+    if (askingChanged_) {
+      askingChanged_();
     }
   }
 
@@ -369,22 +575,68 @@ class PortalSession final : public QObject {
   // KDE's back end takes a session's shortcuts from KDE's own registry, under the program's
   // registered id or else after the session, and asks BindShortcuts only by opening System
   // Settings over the user's work. Entered there first, the shortcut is one the portal knows.
-  // Back ends of the portals without a registry of programs (Plasma 5.27's) read the shortcuts
-  // of CreateSession themselves and name their record otherwise: nothing is entered for them.
-  void registerWithKde() {
-    const std::optional<QString> appId = registration_.takenId();
-    if (!appId) {
-      return;
-    }
-    registerKdeGlobalShortcut(
-        bus_, {appId->isEmpty() ? QStringLiteral("token_") + sessionToken(modifiers_, virtualKey_)
-                                : *appId,
-               QGuiApplication::applicationDisplayName(), shortcutId_, kDescription,
-               qtKeys(modifiers_, virtualKey_)});
+  // The registry's answers are waited for without holding up the window.
+  void createSession() {
+    creating_ = true;
+    claim();
   }
 
-  void createSession() {
-    registerWithKde();
+  // Another running copy of the program that holds the combination keeps it: this one asks
+  // the desktop for nothing, changes nothing of the other's and never fires on it.
+  void claim() {
+    QDBusMessage request = QDBusMessage::createMethodCall(kBusService, kBusPath, kBusService,
+                                                          QStringLiteral("RequestName"));
+    constexpr uint kDoNotQueue = 4;
+    request << holderName(sessionToken(modifiers_, virtualKey_)) << kDoNotQueue;
+    auto* watcher =
+        new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(request), this);
+    connect(
+        watcher, &QDBusPendingCallWatcher::finished, this,
+        [this](QDBusPendingCallWatcher* finished) {
+          finished->deleteLater();
+          const QDBusPendingReply<uint> reply = *finished;
+          constexpr uint kExists = 3;
+          if (!reply.isError() && reply.value() == kExists) {
+            creating_ = false;
+            qCDebug(hotKeyLog, "portal: %s is held by another running copy, not taken",
+                    qUtf8Printable(shortcutId_));
+            setStatus(
+                {HotKeyStatus::State::Taken,
+                 QKeySequence(qtKeys(modifiers_, virtualKey_)).toString(QKeySequence::PortableText),
+                 kAnotherCopy});
+            finishClosing();
+            return;
+          }
+          // A bus that gives no names leaves the combination to whoever asks.
+          claimed_ = !reply.isError();
+          enterIntoKde();
+        });
+  }
+
+  // Back ends of the portals without a registry of programs (Plasma 5.27's) read the
+  // shortcuts of CreateSession themselves and keep them in KDE's registry under the session's
+  // token: nothing is entered for them, but their record goes with the program all the same.
+  void enterIntoKde() {
+    const std::optional<QString> appId = registration_.takenId();
+    const QString token = sessionToken(modifiers_, virtualKey_);
+    kdeComponent_ = !appId ? token : appId->isEmpty() ? QStringLiteral("token_") + token : *appId;
+    KdeGlobalShortcut shortcut{
+        kdeComponent_, QGuiApplication::applicationDisplayName(), shortcutId_,
+        kDescription,  qtKeys(modifiers_, virtualKey_),           holderOfAction};
+    shortcut.enter = appId.has_value();
+    registerKdeGlobalShortcut(bus_, shortcut, this, [this](bool taken) {
+      kdeEntered_ = taken;
+      askCreateSession();
+    });
+  }
+
+  void askCreateSession() {
+    if (closeWhenCreated_) {  // given back before anything was asked of the portal
+      creating_ = false;
+      finishClosing();
+      return;
+    }
+    registration_.connectionUsed();
     QDBusMessage call = QDBusMessage::createMethodCall(
         kPortalService, kPortalPath, kShortcutsInterface, QStringLiteral("CreateSession"));
     const QString requestToken = nextRequestToken();
@@ -413,6 +665,8 @@ class PortalSession final : public QObject {
     const QString requestToken = nextRequestToken();
     call << QVariant::fromValue(QDBusObjectPath(sessionPath_)) << QVariant::fromValue(wanted())
          << QString() << QVariantMap{{QStringLiteral("handle_token"), requestToken}};
+    // The desktop may now ask its user, in a window of its own: it must not be covered.
+    setAsking(true);
     ask(call, requestToken, SLOT(shortcutBound(uint, QVariantMap)));
   }
 
@@ -431,14 +685,41 @@ class PortalSession final : public QObject {
               }
               const QDBusPendingReply<QDBusObjectPath> reply = *finished;
               if (reply.isError()) {
-                qCDebug(hotKeyLog, "portal: %s failed: %s", qUtf8Printable(member),
-                        qUtf8Printable(reply.error().message()));
-                stopListening();
-                setStatus({HotKeyStatus::State::Unavailable, {}, {}, reply.error().message()});
+                failed(member, reply.error());
               } else if (reply.value().path() != predicted) {
                 listenOn(reply.value().path(), answerSlot);  // an old portal names requests itself
               }
             });
+  }
+
+  // A call the portal answered with an error refused what it was asked, and says why; only a
+  // portal that is gone or gives no answer has stopped answering.
+  void failed(const QString& member, const QDBusError& error) {
+    qCDebug(hotKeyLog, "portal: %s failed: %s", qUtf8Printable(member),
+            qUtf8Printable(error.message()));
+    stopListening();
+    setAsking(false);
+    const bool creating = creating_;
+    creating_ = false;
+    switch (error.type()) {
+      case QDBusError::NoReply:
+      case QDBusError::Timeout:
+      case QDBusError::TimedOut:
+      case QDBusError::ServiceUnknown:
+      case QDBusError::Disconnected:
+        setStatus({HotKeyStatus::State::Unavailable, {}, {}, error.message()});
+        break;
+      default:
+        // The portal refuses a program it could not name ("An app id is required"); why it
+        // could not is what the registration was told.
+        refuse(registration_.refusal().isEmpty()
+                   ? error.message()
+                   : QStringLiteral("%1 (%2)").arg(registration_.refusal(), error.message()));
+        break;
+    }
+    if (creating) {
+      finishClosing();
+    }
   }
 
   void listenOn(const QString& path, const char* answerSlot) {
@@ -472,8 +753,8 @@ class PortalSession final : public QObject {
     subscribe(QStringLiteral("ShortcutsChanged"), SLOT(shortcutsChanged(QDBusMessage)));
   }
 
-  QDBusConnection bus_;
-  const PortalRegistration& registration_;
+  PortalRegistration& registration_;
+  QDBusConnection bus_{QString()};
   core::MonotonicClock& clock_;
   unsigned modifiers_;
   unsigned virtualKey_;
@@ -481,11 +762,19 @@ class PortalSession final : public QObject {
   QString shortcutId_;
   QString trigger_;
   std::function<void()> statusChanged_;
+  std::function<void()> askingChanged_;
+  std::function<void()> closeWhenCreated_;
   QString requestPath_;
   const char* answerSlot_ = nullptr;
   QString sessionPath_;
   HotKeyStatus status_;
+  QString kdeComponent_;
+  bool kdeEntered_ = false;
+  bool claimed_ = false;   // this copy holds the combination's bus name
+  bool creating_ = false;  // asked the portal for the session, or about to, and no answer yet
   bool bindAsked_ = false;
+  bool asking_ = false;
+  bool gone_ = false;
   bool held_ = false;
   std::int64_t lastActivated_ = 0;
   std::function<void()> pressed_;
@@ -504,14 +793,14 @@ class PortalHotKeys::Grab final : public HotKeyGrab {
   std::unique_ptr<PortalSession> session_;
 };
 
-PortalHotKeys::PortalHotKeys(const QDBusConnection& bus, core::MonotonicClock* clock)
-    : bus_(bus), clock_(clock != nullptr ? *clock : systemClock_) {
+PortalHotKeys::PortalHotKeys(core::MonotonicClock* clock)
+    : clock_(clock != nullptr ? *clock : systemClock_) {
   // QtDBus finds a slot's parameter types by name; until something has registered the name
   // of QDBusObjectPath, subscribing to Activated fails without a word.
   qRegisterMetaType<QDBusObjectPath>();
   registerPortalShortcutTypes();
-  registration_ = std::make_unique<PortalRegistration>(bus_);
-  auto* watcher = new QDBusServiceWatcher(kPortalService, bus_,
+  registration_ = std::make_unique<PortalRegistration>();
+  auto* watcher = new QDBusServiceWatcher(kPortalService, QDBusConnection::sessionBus(),
                                           QDBusServiceWatcher::WatchForUnregistration, &context_);
   QObject::connect(watcher, &QDBusServiceWatcher::serviceUnregistered, &context_, [this] {
     qCDebug(hotKeyLog, "portal: the desktop portal left the session bus");
@@ -519,13 +808,40 @@ PortalHotKeys::PortalHotKeys(const QDBusConnection& bus, core::MonotonicClock* c
       parked->portalGone();
     }
     parked_.clear();
+    closing_.clear();
     if (current_ != nullptr) {
       current_->portalGone();
     }
   });
+  QObject::connect(registration_.get(), &PortalRegistration::registeredAnew, &context_, [this] {
+    closeParked();
+    if (current_ != nullptr) {
+      current_->moveToNewConnection();
+    }
+  });
 }
 
-PortalHotKeys::~PortalHotKeys() = default;
+PortalHotKeys::~PortalHotKeys() {
+  // Nothing of the program's stays bound in KDE's registry once it has ended. The sessions
+  // going tell nothing any more: what they would tell of is going too.
+  const auto leave = [](PortalSession& session) {
+    session.setAskingChanged(nullptr);
+    session.setStatusChanged(nullptr);
+    session.leaveKde();
+  };
+  for (const auto& session : parked_) {
+    leave(*session);
+  }
+  for (const auto& session : closing_) {
+    leave(*session);
+  }
+  if (current_ != nullptr) {
+    leave(*current_);
+  }
+  // The sessions close on the connections that are about to go.
+  parked_.clear();
+  closing_.clear();
+}
 
 bool PortalHotKeys::offeredOn(const QDBusConnection& bus) {
   QDBusMessage question = QDBusMessage::createMethodCall(
@@ -559,12 +875,16 @@ std::unique_ptr<HotKeyGrab> PortalHotKeys::grab(unsigned modifiers, unsigned vir
     session = std::move(*same);
     parked_.erase(same);
   } else {
+    // The portal names a session after its token, which is the same for a combination: a
+    // session of it still being given back is closed before its next one is made.
+    closeParked();
     // Request tokens must not repeat within the connection; each session takes a block.
     constexpr int kRequestsPerSession = 1000;
-    session = std::make_unique<PortalSession>(bus_, *registration_, clock_, modifiers, virtualKey,
+    session = std::make_unique<PortalSession>(*registration_, clock_, modifiers, virtualKey,
                                               kRequestsPerSession * nextSession_++);
-    session->setStatusChanged([this, raw = session.get()] { sessionStatusChanged(raw); });
+    session->setAskingChanged([this] { askingChanged(); });
   }
+  session->setStatusChanged([this, raw = session.get()] { sessionStatusChanged(raw); });
   session->setPressed(std::move(pressed));
   current_ = session.get();
   notify();
@@ -573,6 +893,25 @@ std::unique_ptr<HotKeyGrab> PortalHotKeys::grab(unsigned modifiers, unsigned vir
 
 HotKeyStatus PortalHotKeys::status() const {
   return current_ != nullptr ? current_->status() : HotKeyStatus{};
+}
+
+bool PortalHotKeys::desktopAsks() const {
+  const auto asks = [](const auto& session) { return session->asking(); };
+  return (current_ != nullptr && current_->asking()) ||
+         std::any_of(parked_.begin(), parked_.end(), asks) ||
+         std::any_of(closing_.begin(), closing_.end(), asks);
+}
+
+void PortalHotKeys::askingChanged() {
+  const bool asks = desktopAsks();
+  if (asks != asked_) {
+    asked_ = asks;
+    qCDebug(hotKeyLog, "portal: the desktop %s",
+            asks ? "may be asking its user now" : "has answered");
+    if (onDesktopAsksChanged) {
+      onDesktopAsksChanged();
+    }
+  }
 }
 
 void PortalHotKeys::sessionStatusChanged(const PortalSession* session) {
@@ -607,7 +946,26 @@ void PortalHotKeys::park(std::unique_ptr<PortalSession> session) {
   }
   session->setPressed(nullptr);
   parked_.push_back(std::move(session));
-  QTimer::singleShot(0, &context_, [this] { parked_.clear(); });
+  QTimer::singleShot(0, &context_, [this] { closeParked(); });
+}
+
+void PortalHotKeys::closeParked() {
+  for (auto& session : parked_) {
+    PortalSession* raw = session.get();
+    if (!raw->close([this, raw] {
+          // Said from inside the session's own answer: it goes once that has returned.
+          QTimer::singleShot(0, &context_, [this, raw] { forget(raw); });
+        })) {
+      closing_.push_back(std::move(session));
+    }
+  }
+  parked_.clear();
+  askingChanged();
+}
+
+void PortalHotKeys::forget(const PortalSession* session) {
+  std::erase_if(closing_, [&](const auto& closing) { return closing.get() == session; });
+  askingChanged();
 }
 
 }  // namespace hayamiru::qt

@@ -32,7 +32,8 @@ class PortalHotKeys final : public GlobalHotKeys {
   // 660 ms), so that a hold's first repeat is no new press.
   static constexpr std::int64_t kRepeatWindowMs = 700;
 
-  explicit PortalHotKeys(const QDBusConnection& bus, core::MonotonicClock* clock = nullptr);
+  // Speaks to the portal of the session bus on connections of its own (see PortalRegistration).
+  explicit PortalHotKeys(core::MonotonicClock* clock = nullptr);
 
   // Whether the portal on `bus` offers global shortcuts; asks it, waiting a moment at most.
   static bool offeredOn(const QDBusConnection& bus);
@@ -44,6 +45,7 @@ class PortalHotKeys final : public GlobalHotKeys {
   std::unique_ptr<HotKeyGrab> grab(unsigned modifiers, unsigned virtualKey,
                                    std::function<void()> pressed) override;
   HotKeyStatus status() const override;
+  bool desktopAsks() const override;
 
  private:
   class Grab;
@@ -51,17 +53,23 @@ class PortalHotKeys final : public GlobalHotKeys {
   // button. A session given back is kept until the event loop runs again, so that taking
   // the same combination straight back reuses it instead of asking the desktop once more.
   void park(std::unique_ptr<PortalSession> session);
+  // Closes the sessions given back; those the portal is still making are kept until it has
+  // made them and they are closed.
+  void closeParked();
+  void forget(const PortalSession* session);
   void sessionStatusChanged(const PortalSession* session);
+  void askingChanged();
   void notify();
 
-  QDBusConnection bus_;
   std::unique_ptr<PortalRegistration> registration_;
   posix::PosixMonotonicClock systemClock_;
   core::MonotonicClock& clock_;
   std::vector<std::unique_ptr<PortalSession>> parked_;
+  std::vector<std::unique_ptr<PortalSession>> closing_;
   PortalSession* current_ = nullptr;  // the session of the grab held now
   int nextSession_ = 1;
   bool notifyQueued_ = false;
+  bool asked_ = false;
   HotKeyStatus notified_;
   QObject context_;
 };

@@ -2,7 +2,9 @@
 
 #include <QDBusConnection>
 #include <QKeyCombination>
+#include <QObject>
 #include <QString>
+#include <functional>
 
 namespace hayamiru::qt {
 
@@ -15,6 +17,12 @@ struct KdeGlobalShortcut {
   QString action;
   QString description;
   QKeyCombination keys;
+  // The bus name that a running copy of the program owns while it holds the action `action`
+  // (empty where none can): the component's other actions are removed only where no copy
+  // that runs holds them.
+  std::function<QString(const QString& action)> holderName;
+  // Whether the shortcut is entered; without, only what no running copy holds is removed.
+  bool enter = true;
 };
 
 // Enters the shortcut into KGlobalAccel the way a KDE program registers its own global
@@ -24,10 +32,20 @@ struct KdeGlobalShortcut {
 // the shortcut with its keys and needs to ask the user nothing.
 //
 // The program holds one global shortcut: the component's actions for other keys, left from
-// shortcuts the program held before, are removed.
+// shortcuts the program held before or by a copy that no longer runs, are removed; those a
+// running copy holds stay.
 //
-// Does nothing where no KGlobalAccel is on `bus` (a desktop other than KDE's); waits a moment
-// at most for each answer. Returns whether the registry took the action, with `keys` or others.
-bool registerKdeGlobalShortcut(const QDBusConnection& bus, const KdeGlobalShortcut& shortcut);
+// Nothing waits for the registry: every question is asked without blocking, and `done` runs
+// from the event loop once the registry has answered the last of them (or has not answered
+// in time), with whether it took the action, with `keys` or others (without `enter`: whether
+// the registry is there). It runs with false at once where no KGlobalAccel is on `bus` (a
+// desktop other than KDE's). Nothing runs once `context` is gone.
+void registerKdeGlobalShortcut(const QDBusConnection& bus, const KdeGlobalShortcut& shortcut,
+                               QObject* context, std::function<void(bool taken)> done);
+
+// Removes the action from KGlobalAccel, keys and all, as the program ends: nothing of it stays
+// bound in KDE's registry. Waits a moment at most for the answer.
+void unregisterKdeGlobalShortcut(const QDBusConnection& bus, const QString& component,
+                                 const QString& action);
 
 }  // namespace hayamiru::qt
