@@ -7,13 +7,17 @@ namespace hayamiru::qt {
 Q_LOGGING_CATEGORY(hotKeyLogCategory, "hayamiru.hotkey", QtWarningMsg)
 
 const QLoggingCategory& hotKeyLog() {
+  // Read at the first line the program may write, whichever part writes it first: the toggle
+  // service is made before the hot keys are.
+  static const bool asked = [] {
+    const bool on = qEnvironmentVariableIntValue("HAYAMIRU_HOTKEY_LOG") != 0;
+    if (on) {
+      QLoggingCategory::setFilterRules(QStringLiteral("hayamiru.hotkey.debug=true"));
+    }
+    return on;
+  }();
+  static_cast<void>(asked);
   return hotKeyLogCategory();
-}
-
-void enableHotKeyLogFromEnvironment() {
-  if (qEnvironmentVariableIntValue("HAYAMIRU_HOTKEY_LOG") != 0) {
-    QLoggingCategory::setFilterRules(QStringLiteral("hayamiru.hotkey.debug=true"));
-  }
 }
 
 }  // namespace hayamiru::qt
