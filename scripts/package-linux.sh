@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package of the Linux program, build/dist/hayamiru_VERSION-1_amd64.deb:
-# the stripped binary, the desktop entry, the icons, the metainfo and the manual page where
-# Debian keeps them, the licence and a changelog. Its dependencies are the libraries the
+# the stripped binary, the desktop entry, the icons, the metainfo, the manual page and the
+# session bus interface where Debian keeps them, the licence and a changelog. Its dependencies are the libraries the
 # binary links (worked out by dpkg-shlibdeps), Qt's Wayland plugin and a Japanese font.
 # The package is reproducible: every file carries the commit's time, the archive's order is
 # fixed, and owners are root.

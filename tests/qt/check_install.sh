@@ -28,6 +28,8 @@ for size in 16 22 24 32 48 64 128 256; do
 done
 # The metainfo, the desktop entry it launches and the icons, checked together.
 appstreamcli validate-tree --no-net --strict "$prefix"
+# The session bus interface `hayamiru --toggle` calls, named for itself where D-Bus tools look.
+cmp "$scripts/../ui/qt/dbus/$id.xml" "$prefix/share/dbus-1/interfaces/$id.xml"
 echo "installed and valid"
 
 # The user's data folder: the hidden entry a run from a build tree wrote goes, an entry of the

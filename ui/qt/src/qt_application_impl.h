@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "hayamiru/core/atom_table.h"
 #include "hayamiru/posix/case_mapping.h"
 #include "hayamiru/posix/clocks.h"
 #include "hayamiru/posix/file_access.h"
 #include "hayamiru/posix/settings_folder.h"
 #include "hayamiru/ui/application.h"
 #include "hayamiru/ui/main_form.h"
-#include "hot_key/atom_table.h"
 #include "hot_key/global_hot_keys.h"
 #include "hot_key/toggle_service.h"
 #include "qt_regional_settings.h"
@@ -78,7 +78,7 @@ class QtApplication final : public ui::Application {
   posix::FolderMakingFileAccess settingsFileAccess_;  // after fileAccess_, which it uses
   posix::PosixCaseMapping caseMapping_;
   QtRegionalSettings regionalSettings_;
-  AtomTable atoms_;
+  core::AtomTable atoms_;
   bool running_ = false;
   // Before the hot keys, which ask whether this copy is the first, and after them at the end:
   // another copy must not take the name while this one still holds what comes with it.

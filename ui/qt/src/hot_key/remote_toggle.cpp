@@ -1,9 +1,10 @@
 #include <QDBusConnection>
 #include <QDBusError>
-#include <QDBusMessage>
+#include <QDBusPendingReply>
 #include <cstdio>
 
 #include "hayamiru/qt/remote_toggle.h"
+#include "toggle_proxy.h"
 #include "toggle_service.h"
 
 #include "hayamiru/posix/startup_timeline.h"
@@ -18,26 +19,24 @@ int toggleRunningProgram(const std::string& busName) {
     return 1;
   }
   const std::optional<std::int64_t> started = posix::processStartNanoseconds();
-  QDBusMessage call = QDBusMessage::createMethodCall(
-      QString::fromStdString(busName), QString::fromLatin1(ToggleService::kObjectPath),
-      QString::fromLatin1(ToggleService::kInterface),
-      started ? QStringLiteral("ToggleStartedAt") : QStringLiteral("Toggle"));
-  if (started) {
-    call << qlonglong{*started};
-  }
+  HayamiruToggleProxy program(QString::fromStdString(busName),
+                              QString::fromLatin1(ToggleService::kObjectPath), bus);
   // The running program answers from its event loop; a modal window there does not stop it.
   constexpr int kPatienceMs = 5000;
-  const QDBusMessage answer = bus.call(call, QDBus::Block, kPatienceMs);
-  if (answer.type() == QDBusMessage::ReplyMessage) {
+  program.setTimeout(kPatienceMs);
+  QDBusPendingReply<> answer = started ? program.ToggleStartedAt(*started) : program.Toggle();
+  answer.waitForFinished();
+  if (answer.isValid()) {
     return 0;
   }
-  const QString error = answer.errorName();
+  const QDBusError failure = answer.error();
+  const QString error = failure.name();
   if (error == QDBusError::errorString(QDBusError::ServiceUnknown) ||
       error == QStringLiteral("org.freedesktop.DBus.Error.NameHasNoOwner")) {
     std::fputs("hayamiru: 起動中の Hayamiru が見つかりません。\n", stderr);
   } else {
     std::fprintf(stderr, "hayamiru: 起動中の Hayamiru に伝えられませんでした: %s\n",
-                 qUtf8Printable(answer.errorMessage()));
+                 qUtf8Printable(failure.message()));
   }
   return 1;
 }

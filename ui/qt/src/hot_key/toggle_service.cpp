@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "hot_key_log.h"
+#include "toggle_adaptor.h"
 
 namespace hayamiru::qt {
 
@@ -14,8 +15,10 @@ ToggleService::ToggleService(const QString& name, ToggleHandler toggle)
   if (name_.isEmpty() || !bus.isConnected()) {
     return;
   }
+  // The adaptor is a child of this object, and the bus serves what it declares.
+  new HayamiruToggleAdaptor(this);
   if (!bus.registerObject(QString::fromLatin1(kObjectPath), this,
-                          QDBusConnection::ExportAllSlots)) {
+                          QDBusConnection::ExportAdaptors)) {
     return;
   }
   // Not queued: a second instance must not take over the name when the first one ends while

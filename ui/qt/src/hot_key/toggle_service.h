@@ -9,18 +9,18 @@
 namespace hayamiru::qt {
 
 // The running program's answer to `hayamiru --toggle`: while it exists, the program owns the
-// well-known name `name` on the session bus and serves Toggle() on kToggleObjectPath. Where
+// well-known name `name` on the session bus and serves the interface of
+// ui/qt/dbus/io.github.hayamiru.Hayamiru.xml on kObjectPath, through the adaptor Qt
+// generates from that file (HayamiruToggleAdaptor). Where
 // another instance owns the name already, that one answers and this one serves nothing.
 // The name is also how a copy knows it is the first one running: the bus gives it to one
 // process at a time and takes it back when that process ends in any way (a kill, a crash), so
 // what the first copy leaves outside itself is known to be left behind when a copy gets it.
 class ToggleService final : public QObject {
   Q_OBJECT
-  Q_CLASSINFO("D-Bus Interface", "io.github.hayamiru.Hayamiru")
 
  public:
   static constexpr const char* kObjectPath = "/io/github/hayamiru/Hayamiru";
-  static constexpr const char* kInterface = "io.github.hayamiru.Hayamiru";
 
   // `toggle` is given the start of the command's process, where it said it.
   using ToggleHandler = std::function<void(std::optional<std::int64_t> startedNs)>;
@@ -32,7 +32,7 @@ class ToggleService final : public QObject {
   // Whether this copy owns the name: no other copy of the program was running when it started.
   bool serving() const { return serving_; }
 
- public slots:
+  // The interface's methods, which the adaptor calls.
   // Does what the hot key does: stops a running watch, otherwise starts or continues it.
   void Toggle();
   // The same, from `hayamiru --toggle`, whose process started at `startedNs` (CLOCK_BOOTTIME):

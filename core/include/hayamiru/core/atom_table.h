@@ -5,11 +5,12 @@
 #include <string>
 #include <string_view>
 
-namespace hayamiru::qt {
+namespace hayamiru::core {
 
-// Named atoms with reference counts, as the program's hot key uses them for its registration
-// identifier. Linux has no global atom table; the identifier only has to be the same for the
-// same name within this program, so the table is the program's own.
+// Named atoms with reference counts, as Windows' global atom table gives them: the hot key's
+// registration identifier is an atom (HotKeyPlatform::GlobalAddAtom). Where the system has no
+// such table (Linux), the identifier only has to be the same for the same name within the
+// program, so this table, the program's own, stands in for it.
 class AtomTable {
  public:
   // One more reference to the atom of `name` (names match without regard to ASCII case);
@@ -26,4 +27,4 @@ class AtomTable {
   std::map<std::uint16_t, Entry> atoms_;
 };
 
-}  // namespace hayamiru::qt
+}  // namespace hayamiru::core

@@ -1,9 +1,9 @@
-#include "atom_table.h"
+#include "hayamiru/core/atom_table.h"
 
 #include <algorithm>
 #include <cctype>
 
-namespace hayamiru::qt {
+namespace hayamiru::core {
 
 namespace {
 
@@ -44,4 +44,4 @@ void AtomTable::remove(std::uint16_t atom) {
   }
 }
 
-}  // namespace hayamiru::qt
+}  // namespace hayamiru::core

@@ -4,13 +4,13 @@
 
 #include <cstdint>
 
-#include "hot_key/atom_table.h"
+#include "hayamiru/core/atom_table.h"
 
 namespace hayamiru::tests {
 namespace {
 
 TEST(AtomTable, OneAtomPerNameCountedUntilItsLastReferenceGoes) {
-  qt::AtomTable atoms;
+  core::AtomTable atoms;
   const std::uint16_t first = atoms.add("Hayamiru");
   EXPECT_GE(first, 0xC000);
   EXPECT_EQ(atoms.add("HAYAMIRU"), first);  // names match without regard to case
