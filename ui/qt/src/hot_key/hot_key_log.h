@@ -9,7 +9,4 @@ namespace hayamiru::qt {
 // the environment variable HAYAMIRU_HOTKEY_LOG=1; it then goes to standard error.
 const QLoggingCategory& hotKeyLog();
 
-// Switches the log on when the environment asks for it. Call once at start-up.
-void enableHotKeyLogFromEnvironment();
-
 }  // namespace hayamiru::qt

@@ -31,7 +31,6 @@ QString toggleCommand() {
 }  // namespace
 
 std::unique_ptr<GlobalHotKeys> createGlobalHotKeys(bool firstCopy) {
-  enableHotKeyLogFromEnvironment();
   qCDebug(hotKeyLog, "platform %s", qUtf8Printable(QGuiApplication::platformName()));
   if (!waylandSession() && QGuiApplication::platformName() == QStringLiteral("xcb")) {
     if (auto x11 = X11HotKeys::create()) {
