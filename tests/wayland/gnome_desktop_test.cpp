@@ -267,8 +267,7 @@ TEST_F(GnomeDesktop, KeyChangedInTheDialogMovesTheShortcut) {
   ASSERT_NO_FATAL_FAILURE(startHayamiruBoundTo(QStringLiteral("Shift+F5")));
 
   // A right press on the start button opens the dialog.
-  shell_.click(kMainCaption, shell_.window(kMainCaption).client.topLeft() + QPoint(25, 23),
-               kButtonRight);
+  shell_.clickInClient(kMainCaption, QPoint(25, 23), kButtonRight);
   ASSERT_TRUE(shell_.waitForWindow(kDialogCaption)) << hayamiru_->output().toStdString();
   ASSERT_TRUE(QTest::qWaitFor([&] { return shell_.window(kDialogCaption).focused; }, kPatience));
   const WindowInfo dialog = shell_.window(kDialogCaption);
@@ -325,8 +324,7 @@ TEST_F(GnomeDesktop, AChordGnomeHoldsIsReportedAndLeftToGnome) {
   EXPECT_EQ(gsettings({QStringLiteral("get"), QStringLiteral("org.gnome.desktop.wm.keybindings"),
                        QStringLiteral("unmaximize")}),
             unmaximize);
-  shell_.click(kMainCaption, shell_.window(kMainCaption).client.topLeft() + QPoint(25, 23),
-               kButtonRight);
+  shell_.clickInClient(kMainCaption, QPoint(25, 23), kButtonRight);
   ASSERT_TRUE(shell_.waitForWindow(kDialogCaption));
   shell_.capture(shell_.window(kDialogCaption).frame)
       .save(screenshotPath(QStringLiteral("gnome-dialog-key-taken.png")));
@@ -362,8 +360,7 @@ TEST_F(GnomeDesktop, ALeftPressOnStartLeavesGnomesSettingsAsTheyAre) {
   ASSERT_NO_FATAL_FAILURE(startHayamiruBoundTo(QStringLiteral("Shift+F5")));
   DconfWrites writes;
   writes.sinceLastCall();
-  shell_.click(kMainCaption, shell_.window(kMainCaption).client.topLeft() + QPoint(25, 23),
-               kButtonLeft);
+  shell_.clickInClient(kMainCaption, QPoint(25, 23), kButtonLeft);
   ASSERT_TRUE(QTest::qWaitFor([&] { return running(); }, 5000)) << "the click did not start it";
   EXPECT_TRUE(hayamiru_->waitFor(QStringLiteral("custom shortcut kept on \"Shift\\+F5\"")))
       << hayamiru_->output().toStdString();

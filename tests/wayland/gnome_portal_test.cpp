@@ -97,26 +97,37 @@ class GnomePortal : public GnomeSession {
         },
         kPatience))
         << "no button " << caption.toStdString() << " on the accessibility bus";
-    const QRect inWindow = reader_.extentsInWindow(*button);
-    ASSERT_FALSE(inWindow.isEmpty());
-    // GTK tells the place from the corner of the window as the shell frames it, the shadow
-    // GTK draws around it left out.
+    ASSERT_FALSE(reader_.extentsInWindow(*button).isEmpty());
     // Read once GNOME has given the dialog the focus: it may still be placing it before then.
     ASSERT_TRUE(QTest::qWaitFor([&] { return shell_.window(kGnomeDialog).focused; }, kPatience));
-    const WindowInfo dialog = shell_.window(kGnomeDialog);
-    shell_.capture(dialog.frame)
+    shell_.capture(shell_.window(kGnomeDialog).frame)
         .save(screenshotPath(QStringLiteral("gnome-portal-dialog-%1.png").arg(caption)));
-    shell_.click(kGnomeDialog, dialog.frame.topLeft() + inWindow.center(), kButtonLeft);
+    // GTK tells the place from the corner of the window as the shell frames it, the shadow
+    // GTK draws around it left out. Both are read again at each try: the dialog may still
+    // grow to its contents, and GNOME place it again, after it first has the focus.
+    QPoint at;
+    shell_.click(
+        kGnomeDialog,
+        [&] {
+          return at = shell_.window(kGnomeDialog).frame.topLeft() +
+                      reader_.extentsInWindow(*button).center();
+        },
+        kButtonLeft);
+    const auto place = [&](const QString& window) {
+      const QRect frame = shell_.window(window).frame;
+      return QStringLiteral("%1,%2 %3x%4")
+          .arg(frame.x())
+          .arg(frame.y())
+          .arg(frame.width())
+          .arg(frame.height())
+          .toStdString();
+    };
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return shell_.window(kGnomeDialog).frame.isEmpty(); }, kPatience))
-        << "GNOME's dialog (" << dialog.frame.x() << "," << dialog.frame.y() << " "
-        << dialog.frame.width() << "x" << dialog.frame.height() << ", the stopwatch at "
-        << shell_.window(kMainCaption).frame.x() << "," << shell_.window(kMainCaption).frame.y()
-        << " " << shell_.window(kMainCaption).frame.width() << "x"
-        << shell_.window(kMainCaption).frame.height() << ", " << stopwatchAndDialog().toStdString()
-        << ", stacked " << shell_.stacking().join(u'|').toStdString() << ") is still open after "
-        << caption.toStdString() << " at " << (dialog.frame.topLeft() + inWindow.center()).x()
-        << "," << (dialog.frame.topLeft() + inWindow.center()).y() << ": "
+        << "GNOME's dialog (" << place(kGnomeDialog) << ", the stopwatch at " << place(kMainCaption)
+        << ", " << stopwatchAndDialog().toStdString() << ", stacked "
+        << shell_.stacking().join(u'|').toStdString() << ") is still open after "
+        << caption.toStdString() << " at " << at.x() << "," << at.y() << ": "
         << hayamiru_->output().toStdString();
   }
 
@@ -161,8 +172,7 @@ class GnomePortal : public GnomeSession {
   // Opens the program's hot-key dialog (a right press on the start button) and returns what it
   // says, every text of it in one.
   QString hotKeyDialogSays() {
-    shell_.click(kMainCaption, shell_.window(kMainCaption).client.topLeft() + QPoint(25, 23),
-                 kButtonRight);
+    shell_.clickInClient(kMainCaption, QPoint(25, 23), kButtonRight);
     EXPECT_TRUE(shell_.waitForWindow(kDialogCaption)) << hayamiru_->output().toStdString();
     const std::optional<Accessible> dialog = programObject(kDialogCaption);
     EXPECT_TRUE(dialog) << "the hot-key dialog is not on the accessibility bus";

@@ -20,6 +20,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTest>
+#include <functional>
 #include <initializer_list>
 #include <iterator>
 #include <utility>
@@ -146,6 +147,13 @@ class Shell {
   // of its own, and takes a new window's input a moment after showing it: the press waits
   // until the pointer is over that window as the compositor sees it.
   void click(const QString& part, QPoint at, int button) {
+    click(
+        part, [at] { return at; }, button);
+  }
+  // ... at the place `at` tells each time it is asked, from where the window is then: a window
+  // GNOME is still placing, or whose program still sizes it, is not yet where it was first
+  // seen.
+  void click(const QString& part, const std::function<QPoint()>& at, int button) {
     pointAt(part, at);
     pointer(QStringLiteral("p.notify_button(GLib.get_monotonic_time(), %1, "
                            "Clutter.ButtonState.PRESSED)")
@@ -154,29 +162,43 @@ class Shell {
                            "Clutter.ButtonState.RELEASED)")
                 .arg(button));
   }
+  // ... at `offset` from the corner of the window's own area, inside GNOME's title bar.
+  void clickInClient(const QString& part, QPoint offset, int button) {
+    click(
+        part, [this, part, offset] { return window(part).client.topLeft() + offset; }, button);
+  }
 
  private:
   // Moves the pointer to `at` in the window `part` finds (see findWindow), any where empty.
-  void pointAt(const QString& part, QPoint at) {
+  void pointAt(const QString& part, const std::function<QPoint()>& where) {
     QString seen;
-    EXPECT_TRUE(QTest::qWaitFor(
+    QPoint at;
+    const bool over = QTest::qWaitFor(
         [&] {
+          at = where();
           movePointer(at);
           // Where the shell has the pointer, whether it is over the window, and else what it is
-          // over instead: the actor there and the window it belongs to.
-          seen =
-              eval(QStringLiteral(
-                       "(() => { const [x, y] = global.get_pointer(); const hit = "
-                       "global.stage.get_actor_at_pos(imports.gi.Clutter.PickMode.REACTIVE, x, y); "
-                       "let a = hit; while (a && !a.meta_window) a = a.get_parent(); return [x, y, "
-                       "a ? a.meta_window === %1 : false, String(hit), "
-                       "a ? String(a.meta_window.get_title()) : 'no window'].join(','); })()")
-                       .arg(part.isEmpty() ? QStringLiteral("a.meta_window") : findWindow(part)));
+          // over instead: the actor there, the window it belongs to, and how the shell shows
+          // the window meant (a window still growing into view is smaller than its frame).
+          seen = eval(
+              QStringLiteral(
+                  "(() => { const [x, y] = global.get_pointer(); const hit = "
+                  "global.stage.get_actor_at_pos(imports.gi.Clutter.PickMode.REACTIVE, x, y); "
+                  "let a = hit; while (a && !a.meta_window) a = a.get_parent(); const w = %1; "
+                  "const shown = w ? w.get_compositor_private() : null; return [x, y, a ? "
+                  "a.meta_window === w : false, String(hit), a ? "
+                  "String(a.meta_window.get_title()) : 'no window', shown ? ['scale', "
+                  "shown.scale_x, shown.scale_y, 'opacity', shown.opacity, 'visible', "
+                  "shown.visible].join(' ') : 'no actor'].join(','); })()")
+                  .arg(part.isEmpty() ? QStringLiteral("a && a.meta_window") : findWindow(part)));
           return seen.startsWith(QStringLiteral("%1,%2,true,").arg(at.x()).arg(at.y()));
         },
-        kPatience))
-        << "the pointer is not over " << part.toStdString() << " at " << at.x() << "," << at.y()
-        << ": " << seen.toStdString();
+        kPatience);
+    const QRect frame = over || part.isEmpty() ? QRect() : window(part).frame;
+    EXPECT_TRUE(over) << "the pointer is not over " << part.toStdString() << " at " << at.x() << ","
+                      << at.y() << ": " << seen.toStdString() << "; the window's frame "
+                      << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                      << frame.height() << ", stacked " << stacking().join(u'|').toStdString();
     // An X11 window gets the press from XWayland, which places it by where it last saw the
     // pointer: it must have seen it arrive.
     if (eval(QStringLiteral("(() => { const [x, y] = global.get_pointer(); let a = "

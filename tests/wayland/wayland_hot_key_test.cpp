@@ -742,7 +742,8 @@ TEST_F(ToggleCommand, StartsStopsAndContinuesAlsoWhileTheDialogIsOpen) {
   writeSettings(0, 0);  // no hot key at all
   hayamiru_ = std::make_unique<Program>(QStringLiteral(HAYAMIRU_PROGRAM), QStringList(), env_);
   ASSERT_TRUE(kwin_.waitForWindow(kMainCaption));
-  ASSERT_TRUE(hayamiru_->waitFor(QStringLiteral("toggle command: .* served here")));
+  ASSERT_TRUE(hayamiru_->waitFor(QStringLiteral("toggle command: .* served here")))
+      << hayamiru_->output().toStdString();
   main_ = kwin_.window(kMainCaption).frame;
   ASSERT_NO_FATAL_FAILURE(findTimeDisplay());
   const QString reset = stopwatch();
