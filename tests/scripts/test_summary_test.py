@@ -10,9 +10,9 @@ import unittest
 from contextlib import redirect_stdout
 
 SCRIPT = pathlib.Path(__file__).resolve().parents[2] / "scripts" / "test-summary.py"
-spec = importlib.util.spec_from_file_location("test_summary", SCRIPT)
-summary = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(summary)
+module_source = importlib.util.spec_from_file_location("test_summary", SCRIPT)
+summary = importlib.util.module_from_spec(module_source)
+module_source.loader.exec_module(summary)
 
 DESKTOP_WAIT = """\
 == the suites
