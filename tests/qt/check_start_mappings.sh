@@ -7,16 +7,7 @@
 set -euo pipefail
 program=$1
 app_id=$2
-work=$(mktemp -d)
-pid=
-cleanup() {
-  if [[ -n $pid ]]; then
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/started_program.sh"
 fail() { echo "FAILED: $*" >&2; exit 1; }
 
 # Not linked: the dynamic linker loads nothing of it at the start.

@@ -9,16 +9,7 @@ program=$1
 app_id=$2
 interface_xml=$3
 path=/io/github/hayamiru/Hayamiru
-work=$(mktemp -d)
-pid=
-cleanup() {
-  if [[ -n $pid ]]; then
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/started_program.sh"
 fail() { echo "FAILED: $*" >&2; [[ ! -e $work/log ]] || { echo "program's log:" >&2; cat "$work/log" >&2; }; exit 1; }
 
 toggle() {
