@@ -1,8 +1,12 @@
 // The forms and services of the Qt back end.
 
+#include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QTest>
 #include <QWindow>
@@ -43,6 +47,61 @@ TEST_F(Forms, MainWindowIsFixedSizeWithMinimiseAndTheDialogHasOnlyClose) {
   EXPECT_FALSE(dialogFlags.testFlag(Qt::WindowMaximizeButtonHint));
   // A transient of the main window: above it, and no task-bar entry of its own.
   EXPECT_EQ(dialogWindow->windowHandle()->transientParent(), mainWindow->windowHandle());
+}
+
+// A dialog the user may never open costs the start no widget: its window and controls are
+// made at its first showing, in the order they were added, with what was set on them.
+TEST_F(Forms, AFormMakesItsWidgetsAtItsFirstShowingWithWhatWasSetOnThem) {
+  const auto main = makeForm(mainOptions());
+  main->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(main->window()));
+  const qsizetype widgetsBefore = QApplication::allWidgets().size();
+
+  const auto dialog = makeForm(dialogOptions(), main.get());
+  ui::EditOptions editOptions;
+  editOptions.bounds = {8, 8, 100, 21};
+  ui::ComboBoxOptions listOptions;
+  listOptions.bounds = {8, 40, 100, 21};
+  ui::MemoOptions memoOptions;
+  memoOptions.bounds = {8, 70, 200, 80};
+  ui::GlassButtonOptions buttonOptions;
+  buttonOptions.bounds = {8, 160, 80, 30};
+  buttonOptions.caption = "A";
+  ui::Edit& edit = dialog->addEdit(editOptions);
+  ui::ComboBox& list = dialog->addComboBox(listOptions);
+  ui::Memo& memo = dialog->addMemo(memoOptions);
+  ui::GlassButton& button = dialog->addGlassButton(buttonOptions);
+  edit.setText("チーム");
+  list.addItem("F1");
+  list.addItem("F2");
+  list.setItemIndex(1);
+  memo.addLine("一行目");
+  button.setCaption("閉じる");
+  button.setEnabled(false);
+  EXPECT_EQ(list.itemCount(), 2);
+  EXPECT_EQ(list.itemText(1), "F2");
+  EXPECT_EQ(list.itemIndex(), 1);
+  EXPECT_EQ(memo.text(), "一行目\r\n");
+  EXPECT_FALSE(dialog->visible());
+  EXPECT_EQ(dialog->caption(), dialogOptions().caption);
+  EXPECT_EQ(QApplication::allWidgets().size(), widgetsBefore);
+
+  dialog->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog->window()));
+  QWidget* window = dialog->window();
+  const auto* lineEdit = window->findChild<QLineEdit*>();
+  auto* box = window->findChild<QComboBox*>();
+  auto* text = window->findChild<QPlainTextEdit*>();
+  QWidget* glass = buttonNamed(window, QStringLiteral("閉じる"));
+  ASSERT_TRUE(lineEdit != nullptr && box != nullptr && text != nullptr && glass != nullptr);
+  EXPECT_EQ(lineEdit->text(), QStringLiteral("チーム"));
+  EXPECT_EQ(box->count(), 2);
+  EXPECT_EQ(box->currentIndex(), 1);
+  EXPECT_EQ(text->toPlainText(), QStringLiteral("一行目\n"));
+  EXPECT_FALSE(glass->isEnabled());
+  // Tab goes in the order the controls were added.
+  EXPECT_EQ(lineEdit->nextInFocusChain(), box);
+  EXPECT_EQ(box->nextInFocusChain(), text);
 }
 
 TEST_F(Forms, StayOnTopSwitchesWithoutANewNativeWindowOrAMove) {

@@ -39,18 +39,22 @@ class DropDownListStyle final : public QProxyStyle {
 
 }  // namespace
 
-QtComboBox::QtComboBox(QWidget& parent, const ui::ComboBoxOptions& options,
-                       ui::Application& application)
-    : box_(new QComboBox(&parent)), application_(application) {
-  box_->setFont(toQFont(options.font));
-  box_->setGeometry(options.bounds.left, options.bounds.top, options.bounds.width,
-                    options.bounds.height);
+void QtComboBox::create(QWidget& parent) {
+  box_ = new QComboBox(&parent);
+  applyBoxOptions(*box_, options_.font, options_.bounds, options_.tabStop);
   auto* style = new DropDownListStyle;
   style->setParent(box_);
   box_->setStyle(style);
-  box_->setMaxVisibleItems(options.dropDownCount);
-  box_->setFocusPolicy(options.tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+  box_->setMaxVisibleItems(options_.dropDownCount);
   box_->setEditable(false);
+  {
+    const ProgrammaticChange change(programmatic_);
+    for (const std::string& item : items_) {
+      box_->addItem(toQString(item));
+    }
+    box_->setCurrentIndex(index_);
+  }
+  items_.clear();
   box_->show();
   // Every change of the selection, by mouse, keyboard or wheel, unless the program made it.
   QObject::connect(box_, &QComboBox::currentIndexChanged, box_, [this] {
@@ -61,11 +65,20 @@ QtComboBox::QtComboBox(QWidget& parent, const ui::ComboBoxOptions& options,
 }
 
 void QtComboBox::clear() {
+  if (box_ == nullptr) {
+    items_.clear();
+    index_ = -1;
+    return;
+  }
   const ProgrammaticChange change(programmatic_);
   box_->clear();
 }
 
 void QtComboBox::addItem(const std::string& text) {
+  if (box_ == nullptr) {
+    items_.push_back(text);
+    return;
+  }
   const ProgrammaticChange change(programmatic_);
   const int before = box_->currentIndex();
   box_->addItem(toQString(text));
@@ -76,18 +89,26 @@ void QtComboBox::addItem(const std::string& text) {
 }
 
 int QtComboBox::itemCount() const {
-  return box_->count();
+  return box_ != nullptr ? box_->count() : static_cast<int>(items_.size());
 }
 
 std::string QtComboBox::itemText(int index) const {
+  if (box_ == nullptr) {
+    return index >= 0 && index < itemCount() ? items_[static_cast<std::size_t>(index)]
+                                             : std::string();
+  }
   return toUtf8(box_->itemText(index));
 }
 
 int QtComboBox::itemIndex() const {
-  return box_->currentIndex();
+  return box_ != nullptr ? box_->currentIndex() : index_;
 }
 
 void QtComboBox::setItemIndex(int index) {
+  if (box_ == nullptr) {
+    index_ = ui::selectionFor(index, itemCount());
+    return;
+  }
   const ProgrammaticChange change(programmatic_);
   box_->setCurrentIndex(ui::selectionFor(index, box_->count()));
 }

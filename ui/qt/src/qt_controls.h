@@ -2,57 +2,87 @@
 
 // The controls of a form, one class per kind, each a thin wrapper around its Qt widget. The
 // widgets are children of the form's window, which deletes them; the wrappers are owned by
-// the form and go first. Every event handler of the program runs through
-// Application::invoke, as the message loop would run it.
+// the form and go first. A form's widgets are made when its window is (QtForm), so a wrapper
+// keeps what is set on it until its widget exists. Every event handler of the program runs
+// through Application::invoke, as the message loop would run it.
 
+#include <QString>
 #include <QTimer>
+#include <QWidget>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "hayamiru/ui/application.h"
 #include "hayamiru/ui/controls.h"
 #include "hayamiru/ui/form.h"
+#include "qt_fonts.h"
 
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
-class QWidget;
 
 namespace hayamiru::qt {
 
 class GlassButtonWidget;
 
-class QtLabel final : public ui::Label {
+// What a boxed control takes from its options: its face, its place in the window, and whether
+// Tab reaches it (off the tab order it is still reached by clicking it).
+inline void applyBoxOptions(QWidget& box, const ui::Font& font, const ui::Rect& bounds,
+                            bool tabStop) {
+  box.setFont(toQFont(font));
+  box.setGeometry(bounds.left, bounds.top, bounds.width, bounds.height);
+  box.setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+// A control as its form makes it: its widget, in the form's window, once the form has one.
+class FormChild {
  public:
-  QtLabel(QWidget& parent, const ui::LabelOptions& options);
+  virtual ~FormChild() = default;
+  virtual void create(QWidget& parent) = 0;
+};
+
+class QtLabel final : public ui::Label, public FormChild {
+ public:
+  // `makeWindow` makes the form's window, and with it this label's widget: its size follows
+  // from the text as drawn.
+  QtLabel(const ui::LabelOptions& options, std::function<void()> makeWindow);
+  void create(QWidget& parent) override;
   std::string text() const override;
   void setText(const std::string& text) override;
   ui::Rect bounds() const override;
 
  private:
+  ui::LabelOptions options_;  // with the text set before the widget was made
+  std::function<void()> makeWindow_;
+  QLabel* label_ = nullptr;
   void fitToText();
   void place(int left, int top, int width, int height);
   bool sameWidthAsShown(const QString& text) const;
 
-  QLabel* label_;
   bool autoSize_;
   bool rightJustify_;
   bool digitsOfOneWidth_ = false;
 };
 
-class QtEdit final : public ui::Edit {
+class QtEdit final : public ui::Edit, public FormChild {
  public:
-  QtEdit(QWidget& parent, const ui::EditOptions& options);
+  explicit QtEdit(const ui::EditOptions& options) : options_(options) {}
+  void create(QWidget& parent) override;
   std::string text() const override;
   void setText(const std::string& text) override;
 
  private:
-  QLineEdit* edit_;
+  ui::EditOptions options_;  // with the text set before the widget was made
+  QLineEdit* edit_ = nullptr;
 };
 
-class QtComboBox final : public ui::ComboBox {
+class QtComboBox final : public ui::ComboBox, public FormChild {
  public:
-  QtComboBox(QWidget& parent, const ui::ComboBoxOptions& options, ui::Application& application);
+  QtComboBox(const ui::ComboBoxOptions& options, ui::Application& application)
+      : options_(options), application_(application) {}
+  void create(QWidget& parent) override;
   void clear() override;
   void addItem(const std::string& text) override;
   int itemCount() const override;
@@ -63,27 +93,34 @@ class QtComboBox final : public ui::ComboBox {
   QComboBox* widget() const { return box_; }
 
  private:
-  QComboBox* box_;
+  ui::ComboBoxOptions options_;
+  // What the list holds until its widget is made.
+  std::vector<std::string> items_;
+  int index_ = -1;
+  QComboBox* box_ = nullptr;
   ui::Application& application_;
   bool programmatic_ = false;  // a change made by the program, which is no user's change
 };
 
-class QtMemo final : public ui::Memo {
+class QtMemo final : public ui::Memo, public FormChild {
  public:
-  QtMemo(QWidget& parent, const ui::MemoOptions& options);
+  explicit QtMemo(const ui::MemoOptions& options) : options_(options) {}
+  void create(QWidget& parent) override;
   void clear() override;
   void addLine(const std::string& text) override;
   std::string text() const override;
 
  private:
   void tellAssistiveTechnology();
-  QPlainTextEdit* memo_;
+  ui::MemoOptions options_;
+  QString text_;  // until the widget is made
+  QPlainTextEdit* memo_ = nullptr;
 };
 
-class QtGlassButton final : public ui::GlassButton {
+class QtGlassButton final : public ui::GlassButton, public FormChild {
  public:
-  QtGlassButton(QWidget& parent, const ui::GlassButtonOptions& options,
-                ui::Application& application);
+  QtGlassButton(const ui::GlassButtonOptions& options, ui::Application& application);
+  void create(QWidget& parent) override;
   std::string caption() const override { return caption_; }
   void setCaption(const std::string& caption) override;
   bool enabled() const override;
@@ -99,9 +136,11 @@ class QtGlassButton final : public ui::GlassButton {
 
  private:
   ui::Application& application_;
-  GlassButtonWidget* widget_;
+  ui::GlassButtonOptions options_;
+  GlassButtonWidget* widget_ = nullptr;
   std::string caption_;
   bool bold_;
+  bool enabled_ = true;
 };
 
 class QtTimer final : public ui::Timer {

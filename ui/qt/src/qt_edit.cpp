@@ -6,22 +6,23 @@
 
 namespace hayamiru::qt {
 
-QtEdit::QtEdit(QWidget& parent, const ui::EditOptions& options) : edit_(new QLineEdit(&parent)) {
-  edit_->setFont(toQFont(options.font));
-  edit_->setGeometry(options.bounds.left, options.bounds.top, options.bounds.width,
-                     options.bounds.height);
-  // Off the tab order, the box is still reached by clicking it.
-  edit_->setFocusPolicy(options.tabStop ? Qt::StrongFocus : Qt::ClickFocus);
-  edit_->setText(toQString(options.text));
+void QtEdit::create(QWidget& parent) {
+  edit_ = new QLineEdit(&parent);
+  applyBoxOptions(*edit_, options_.font, options_.bounds, options_.tabStop);
+  edit_->setText(toQString(options_.text));
   edit_->show();
 }
 
 std::string QtEdit::text() const {
-  return toUtf8(edit_->text());
+  return edit_ != nullptr ? toUtf8(edit_->text()) : options_.text;
 }
 
 void QtEdit::setText(const std::string& text) {
-  edit_->setText(toQString(text));
+  if (edit_ == nullptr) {
+    options_.text = text;
+  } else {
+    edit_->setText(toQString(text));
+  }
 }
 
 }  // namespace hayamiru::qt

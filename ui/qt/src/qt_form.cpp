@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
+#include <utility>
 
 #include "hayamiru/ui/placement.h"
 #include "qt_application_impl.h"
@@ -102,19 +103,9 @@ void FormWindow::hideEvent(QHideEvent* event) {
 QtForm::QtForm(QtApplication& application, const ui::FormOptions& options, QtForm* owner)
     : application_(application),
       options_(options),
-      // An owned window is a transient of its owner: kept above it, without a task-bar entry.
-      window_(
-          new FormWindow(*this, owner != nullptr ? owner->window() : nullptr, flagsFor(options))),
+      owner_(owner),
       askedPlace_(options.left, options.top),
-      wantsOnTop_(options.stayOnTop) {
-  window_->setWindowTitle(toQString(options.caption));
-  // A stopwatch that stays on top is seldom the active window; its hints show all the same,
-  // as on Windows.
-  window_->setAttribute(Qt::WA_AlwaysShowToolTips);
-  window_->setFont(toQFont(options.font));
-  window_->setFixedSize(options.clientWidth, options.clientHeight);
-  window_->move(options.left, options.top);
-}
+      wantsOnTop_(options.stayOnTop) {}
 
 QtForm::~QtForm() {
   hotKeys_.clear();
@@ -129,25 +120,60 @@ QtForm::~QtForm() {
   delete window_.data();
 }
 
+QWidget* QtForm::window() const {
+  if (!windowMade_) {
+    const_cast<QtForm*>(this)->makeWindow();
+  }
+  return window_;
+}
+
+void QtForm::makeWindow() {
+  windowMade_ = true;
+  Qt::WindowFlags flags = flagsFor(options_);
+  flags.setFlag(Qt::WindowStaysOnTopHint, wantsOnTop_ && !application_.hotKeys().desktopAsks());
+  // An owned window is a transient of its owner: kept above it, without a task-bar entry.
+  window_ = new FormWindow(*this, owner_ != nullptr ? owner_->window() : nullptr, flags);
+  window_->setWindowTitle(toQString(options_.caption));
+  // A stopwatch that stays on top is seldom the active window; its hints show all the same,
+  // as on Windows.
+  window_->setAttribute(Qt::WA_AlwaysShowToolTips);
+  window_->setFont(toQFont(options_.font));
+  window_->setFixedSize(options_.clientWidth, options_.clientHeight);
+  window_->move(askedPlace_);
+  for (FormChild* child : children_) {
+    child->create(*window_);
+  }
+}
+
+template <typename Control, typename... Arguments>
+Control& QtForm::add(std::vector<std::unique_ptr<Control>>& controls, Arguments&&... arguments) {
+  Control& control =
+      *controls.emplace_back(std::make_unique<Control>(std::forward<Arguments>(arguments)...));
+  children_.push_back(&control);
+  if (window_) {
+    control.create(*window_);
+  }
+  return control;
+}
+
 ui::Label& QtForm::addLabel(const ui::LabelOptions& options) {
-  return *labels_.emplace_back(std::make_unique<QtLabel>(*window_, options));
+  return add(labels_, options, [this] { window(); });
 }
 
 ui::Edit& QtForm::addEdit(const ui::EditOptions& options) {
-  return *edits_.emplace_back(std::make_unique<QtEdit>(*window_, options));
+  return add(edits_, options);
 }
 
 ui::ComboBox& QtForm::addComboBox(const ui::ComboBoxOptions& options) {
-  return *comboBoxes_.emplace_back(std::make_unique<QtComboBox>(*window_, options, application_));
+  return add(comboBoxes_, options, application_);
 }
 
 ui::Memo& QtForm::addMemo(const ui::MemoOptions& options) {
-  return *memos_.emplace_back(std::make_unique<QtMemo>(*window_, options));
+  return add(memos_, options);
 }
 
 ui::GlassButton& QtForm::addGlassButton(const ui::GlassButtonOptions& options) {
-  return *glassButtons_.emplace_back(
-      std::make_unique<QtGlassButton>(*window_, options, application_));
+  return add(glassButtons_, options, application_);
 }
 
 ui::Timer& QtForm::addTimer(int intervalMilliseconds) {
@@ -155,7 +181,7 @@ ui::Timer& QtForm::addTimer(int intervalMilliseconds) {
 }
 
 std::string QtForm::caption() const {
-  return toUtf8(window_->windowTitle());
+  return options_.caption;
 }
 
 // A window's position in Qt is that of its frame, as the program counts it. Where the window
@@ -172,16 +198,23 @@ int QtForm::left() const {
 // when Qt next hands it a move, and until then counts its place without it (a dialog shown
 // again read one frame's width and title bar off where it stood).
 QPoint QtForm::framePosition() const {
+  if (!window_) {
+    return askedPlace_;
+  }
   const QWindow* native = window_->windowHandle();
   return native != nullptr && window_->isVisible() ? native->framePosition() : window_->pos();
 }
 void QtForm::setTop(int top) {
   askedPlace_.setY(top);
-  window_->move(left(), top);
+  if (window_) {
+    window_->move(left(), top);
+  }
 }
 void QtForm::setLeft(int left) {
   askedPlace_.setX(left);
-  window_->move(left, top());
+  if (window_) {
+    window_->move(left, top());
+  }
 }
 
 // Before the window is first shown, the client size and the frame the window manager has
@@ -190,18 +223,18 @@ int QtForm::width() const {
   if (placed_) {
     return window_->frameGeometry().width();
   }
-  return window_->width() + promisedFrame().left() + promisedFrame().right();
+  return options_.clientWidth + promisedFrame().left() + promisedFrame().right();
 }
 int QtForm::height() const {
   if (placed_) {
     return window_->frameGeometry().height();
   }
-  return window_->height() + promisedFrame().top() + promisedFrame().bottom();
+  return options_.clientHeight + promisedFrame().top() + promisedFrame().bottom();
 }
 
 QMargins QtForm::promisedFrame() const {
   if (!promisedFrame_) {
-    promisedFrame_ = frameExtentsBeforeShowing(*window_);
+    promisedFrame_ = frameExtentsBeforeShowing(*window());
   }
   return *promisedFrame_;
 }
@@ -216,6 +249,9 @@ void QtForm::setStayOnTop(bool stayOnTop) {
 }
 
 void QtForm::applyStayOnTop() {
+  if (!window_) {
+    return;  // the window is made as it should be
+  }
   const bool onTop = wantsOnTop_ && !application_.hotKeys().desktopAsks();
   Qt::WindowFlags flags = window_->windowFlags();
   if (flags.testFlag(Qt::WindowStaysOnTopHint) == onTop) {
@@ -233,7 +269,7 @@ void QtForm::applyStayOnTop() {
 }
 
 bool QtForm::visible() const {
-  return window_->isVisible();
+  return window_ && window_->isVisible();
 }
 
 void QtForm::show() {
@@ -241,11 +277,13 @@ void QtForm::show() {
     placeOnMainForm();
   }
   placed_ = true;
-  window_->show();
+  window()->show();
 }
 
 void QtForm::hide() {
-  window_->hide();
+  if (window_) {
+    window_->hide();
+  }
 }
 
 void QtForm::registerHotKey(std::int32_t id, unsigned modifiers, unsigned virtualKey) {
@@ -272,7 +310,7 @@ void QtForm::unregisterHotKey(std::int32_t id) {
 void QtForm::runModal() {
   QEventLoop loop;
   modalLoop_ = &loop;
-  window_->setWindowModality(Qt::ApplicationModal);
+  window()->setWindowModality(Qt::ApplicationModal);
   show();
   const QtForm* main = application_.mainForm();
   const QPointer<QWidget> blocked = main != nullptr && main != this ? main->window() : nullptr;
@@ -315,7 +353,7 @@ void QtForm::placeOnMainForm() {
   const QRect mainFrame = mainWindow->frameGeometry();
   // This window's frame is not known before it is shown; the main window's is a fair guess.
   const QSize frame = mainFrame.size() - mainWindow->size();
-  const QSize outer = window_->size() + frame;
+  const QSize outer = QSize(options_.clientWidth, options_.clientHeight) + frame;
   QRect desktop;
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     desktop = screen->virtualGeometry();
@@ -324,7 +362,9 @@ void QtForm::placeOnMainForm() {
       {mainFrame.x(), mainFrame.y(), mainFrame.width(), mainFrame.height()}, outer.width(),
       outer.height(), {desktop.x(), desktop.y(), desktop.width(), desktop.height()});
   askedPlace_ = QPoint(placed.left, placed.top);
-  window_->move(askedPlace_);
+  if (window_) {
+    window_->move(askedPlace_);
+  }
 }
 
 }  // namespace hayamiru::qt

@@ -12,6 +12,7 @@
 
 #include "hayamiru/ui/form.h"
 #include "hot_key/global_hot_keys.h"
+#include "qt_controls.h"
 
 class QEventLoop;
 
@@ -37,9 +38,10 @@ class FormWindow final : public QWidget {
   QtForm& form_;
 };
 
-// A top-level window of a fixed client size with its controls. Its native window is made
-// when it is first shown and kept until the form goes: switching stay-on-top changes only
-// the window manager's state of that window.
+// A top-level window of a fixed client size with its controls. Its widgets are made when they
+// are first needed, at the latest when it is first shown: a dialog the user may never open
+// costs the start nothing. Its native window is made at that first showing and kept until the
+// form goes: switching stay-on-top changes only the window manager's state of that window.
 class QtForm final : public ui::Form {
  public:
   QtForm(QtApplication& application, const ui::FormOptions& options, QtForm* owner);
@@ -69,7 +71,9 @@ class QtForm final : public ui::Form {
   void registerHotKey(std::int32_t id, unsigned modifiers, unsigned virtualKey) override;
   void unregisterHotKey(std::int32_t id) override;
 
-  QWidget* window() const { return window_; }
+  // The form's window, made now with its controls if it was not yet.
+  QWidget* window() const;
+  bool hasWindow() const { return !window_.isNull(); }
   // Keeps the window above the others as the program asked, except while the desktop asks its
   // user something in a window of its own, which the program's window must not cover.
   void applyStayOnTop();
@@ -81,6 +85,9 @@ class QtForm final : public ui::Form {
   void hidden();
 
  private:
+  void makeWindow();
+  template <typename Control, typename... Arguments>
+  Control& add(std::vector<std::unique_ptr<Control>>& controls, Arguments&&... arguments);
   void placeOnMainForm();
   QPoint framePosition() const;
   // The frame the window manager has promised while the window is not yet shown.
@@ -88,7 +95,10 @@ class QtForm final : public ui::Form {
 
   QtApplication& application_;
   ui::FormOptions options_;
+  QtForm* owner_;
   QPointer<FormWindow> window_;
+  bool windowMade_ = false;           // the window may have gone with its owner's since
+  std::vector<FormChild*> children_;  // in tab order
   // The frame's place as the program last asked for it: what top() and left() report where
   // the window system does not tell a program where its window is.
   QPoint askedPlace_;
@@ -97,11 +107,11 @@ class QtForm final : public ui::Form {
   mutable std::optional<QMargins> promisedFrame_;
   QEventLoop* modalLoop_ = nullptr;
   // Declared after the window: the controls go before the widgets they wrap.
-  std::vector<std::unique_ptr<ui::Label>> labels_;
-  std::vector<std::unique_ptr<ui::Edit>> edits_;
-  std::vector<std::unique_ptr<ui::ComboBox>> comboBoxes_;
-  std::vector<std::unique_ptr<ui::Memo>> memos_;
-  std::vector<std::unique_ptr<ui::GlassButton>> glassButtons_;
+  std::vector<std::unique_ptr<QtLabel>> labels_;
+  std::vector<std::unique_ptr<QtEdit>> edits_;
+  std::vector<std::unique_ptr<QtComboBox>> comboBoxes_;
+  std::vector<std::unique_ptr<QtMemo>> memos_;
+  std::vector<std::unique_ptr<QtGlassButton>> glassButtons_;
   std::vector<std::unique_ptr<ui::Timer>> timers_;
   std::map<std::int32_t, std::unique_ptr<HotKeyGrab>> hotKeys_;
 };

@@ -169,32 +169,44 @@ void GlassButtonWidget::changeEvent(QEvent* event) {
   QAbstractButton::changeEvent(event);
 }
 
-QtGlassButton::QtGlassButton(QWidget& parent, const ui::GlassButtonOptions& options,
-                             ui::Application& application)
+QtGlassButton::QtGlassButton(const ui::GlassButtonOptions& options, ui::Application& application)
     : application_(application),
-      widget_(new GlassButtonWidget(parent, options, *this)),
+      options_(options),
       caption_(options.caption),
-      bold_(options.font.bold) {
+      bold_(options.font.bold) {}
+
+void QtGlassButton::create(QWidget& parent) {
+  options_.caption = caption_;
+  options_.font.bold = bold_;
+  widget_ = new GlassButtonWidget(parent, options_, *this);
+  widget_->setEnabled(enabled_);
   // Space on a focused button, and assistive technology's "press", click it.
   QObject::connect(widget_, &QAbstractButton::clicked, widget_, [this] { click(); });
 }
 
 void QtGlassButton::setCaption(const std::string& caption) {
   caption_ = caption;
-  widget_->setCaption(caption);
+  if (widget_ != nullptr) {
+    widget_->setCaption(caption);
+  }
 }
 
 bool QtGlassButton::enabled() const {
-  return widget_->isEnabled();
+  return widget_ != nullptr ? widget_->isEnabled() : enabled_;
 }
 
 void QtGlassButton::setEnabled(bool enabled) {
-  widget_->setEnabled(enabled);
+  enabled_ = enabled;
+  if (widget_ != nullptr) {
+    widget_->setEnabled(enabled);
+  }
 }
 
 void QtGlassButton::setBold(bool bold) {
   bold_ = bold;
-  widget_->setBoldCaption(bold);
+  if (widget_ != nullptr) {
+    widget_->setBoldCaption(bold);
+  }
 }
 
 QWidget* QtGlassButton::widget() const {

@@ -1,6 +1,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <algorithm>
+#include <utility>
 
 #include "hayamiru/ui/label_fit.h"
 #include "qt_controls.h"
@@ -29,27 +30,35 @@ bool isDigit(QChar c) {
 
 }  // namespace
 
-QtLabel::QtLabel(QWidget& parent, const ui::LabelOptions& options)
-    : label_(options.accessibleName.empty()
-                 ? new QLabel(&parent)
-                 : new ValueLabel(&parent, toQString(options.accessibleName))),
+QtLabel::QtLabel(const ui::LabelOptions& options, std::function<void()> makeWindow)
+    : options_(options),
+      makeWindow_(std::move(makeWindow)),
       autoSize_(options.autoSize),
-      rightJustify_(options.rightJustify) {
+      rightJustify_(options.rightJustify) {}
+
+void QtLabel::create(QWidget& parent) {
+  label_ = options_.accessibleName.empty()
+               ? new QLabel(&parent)
+               : new ValueLabel(&parent, toQString(options_.accessibleName));
   label_->setTextFormat(Qt::PlainText);
-  label_->setFont(toQFont(options.font));
+  label_->setFont(toQFont(options_.font));
   label_->setAlignment((rightJustify_ ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);
-  place(options.bounds.left, options.bounds.top, options.bounds.width, options.bounds.height);
-  label_->setText(toQString(options.text));
+  place(options_.bounds.left, options_.bounds.top, options_.bounds.width, options_.bounds.height);
+  label_->setText(toQString(options_.text));
   digitsOfOneWidth_ = autoSize_ && digitsOfOneWidth(label_->font());
   fitToText();
   label_->show();  // also when added to a form already on screen
 }
 
 std::string QtLabel::text() const {
-  return toUtf8WithCrLf(label_->text());
+  return label_ != nullptr ? toUtf8WithCrLf(label_->text()) : options_.text;
 }
 
 void QtLabel::setText(const std::string& text) {
+  if (label_ == nullptr) {
+    options_.text = text;
+    return;
+  }
   const QString shown = toQString(text);
   const bool sameWidth = sameWidthAsShown(shown);
   if (auto* value = dynamic_cast<ValueLabel*>(label_)) {
@@ -78,6 +87,9 @@ bool QtLabel::sameWidthAsShown(const QString& text) const {
 }
 
 ui::Rect QtLabel::bounds() const {
+  if (label_ == nullptr) {
+    makeWindow_();
+  }
   const QRect geometry = label_->geometry();
   return {geometry.x(), geometry.y(), geometry.width(), geometry.height()};
 }

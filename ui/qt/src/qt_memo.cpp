@@ -8,29 +8,37 @@
 
 namespace hayamiru::qt {
 
-QtMemo::QtMemo(QWidget& parent, const ui::MemoOptions& options)
-    : memo_(new QPlainTextEdit(&parent)) {
-  memo_->setFont(toQFont(options.font));
-  memo_->setGeometry(options.bounds.left, options.bounds.top, options.bounds.width,
-                     options.bounds.height);
-  memo_->setLineWrapMode(options.wordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
-  memo_->setVerticalScrollBarPolicy(options.verticalScrollBar ? Qt::ScrollBarAlwaysOn
-                                                              : Qt::ScrollBarAsNeeded);
-  memo_->setFocusPolicy(options.tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+void QtMemo::create(QWidget& parent) {
+  memo_ = new QPlainTextEdit(&parent);
+  applyBoxOptions(*memo_, options_.font, options_.bounds, options_.tabStop);
+  memo_->setLineWrapMode(options_.wordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+  memo_->setVerticalScrollBarPolicy(options_.verticalScrollBar ? Qt::ScrollBarAlwaysOn
+                                                               : Qt::ScrollBarAsNeeded);
   memo_->setTabChangesFocus(true);
   // The box reads as part of the form, in the form's colour rather than an edit box's white.
   QPalette palette = memo_->palette();
   palette.setColor(QPalette::Base, palette.color(QPalette::Window));
   memo_->setPalette(palette);
+  memo_->setPlainText(text_);
+  text_.clear();
+  tellAssistiveTechnology();
   memo_->show();
 }
 
 void QtMemo::clear() {
+  if (memo_ == nullptr) {
+    text_.clear();
+    return;
+  }
   memo_->clear();
   tellAssistiveTechnology();
 }
 
 void QtMemo::addLine(const std::string& text) {
+  if (memo_ == nullptr) {
+    text_ += toQString(text) + u'\n';
+    return;
+  }
   QTextCursor cursor(memo_->document());
   cursor.movePosition(QTextCursor::End);
   cursor.insertText(toQString(text) + u'\n');
@@ -45,7 +53,7 @@ void QtMemo::tellAssistiveTechnology() {
 }
 
 std::string QtMemo::text() const {
-  return toUtf8WithCrLf(memo_->toPlainText());
+  return toUtf8WithCrLf(memo_ != nullptr ? memo_->toPlainText() : text_);
 }
 
 }  // namespace hayamiru::qt
