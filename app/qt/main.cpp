@@ -1,16 +1,13 @@
 // The native Linux program: the same program as on Windows, on the Qt back end.
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QGuiApplication>
-#include <QIcon>
-#include <QImageReader>
-#include <QPixmap>
 #include <QString>
 #include <iostream>
 #include <string_view>
 #include <vector>
 
+#include "built_in_icon.h"
 #include "command_line.h"
 #include "hayamiru/posix/startup_timeline.h"
 #include "hayamiru/qt/qt_application.h"
@@ -69,15 +66,7 @@ int main(int argc, char** argv) {
     return 1;  // said already why
   }
   hayamiru::ui::markStartup(hayamiru::ui::StartupStep::ToolkitReady);
-  // Every size built in (app/qt/CMakeLists.txt says which). Read as PNG outright, with no
-  // guessing: a reader allowed to guess asks every image plug-in Qt has whether it knows the
-  // file, loading each and the libraries under them (libjpeg among them).
-  QIcon icon;
-  for (const QString& name : QDir(QStringLiteral(":/icons")).entryList(QDir::Files)) {
-    QImageReader reader(QStringLiteral(":/icons/") + name, "png");
-    reader.setAutoDetectImageFormat(false);
-    icon.addPixmap(QPixmap::fromImage(reader.read()));
-  }
-  QGuiApplication::setWindowIcon(icon);
+  // Every size built in (app/qt/CMakeLists.txt says which).
+  QGuiApplication::setWindowIcon(hayamiru::builtInIcon(QStringLiteral(":/icons")));
   return hayamiru::runHayamiru(*application);
 }

@@ -9,11 +9,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
 #include <csignal>
+#include <cstdlib>
 #include <memory>
 
 #include "hayamiru/core/hot_key_tables.h"
@@ -174,6 +176,7 @@ class RealProgram {
     return QTest::qWaitFor([&] { return count(pattern) > 0; }, 10000);
   }
   void signal(int signal) { ::kill(static_cast<pid_t>(process_.processId()), signal); }
+  qint64 pid() const { return process_.processId(); }
   bool waitForExit() { return process_.waitForFinished(10000); }
   int exitCode() const {
     return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
@@ -423,6 +426,65 @@ TEST_F(X11, ASecondCopyOfTheProgramIsRefusedTheKeyAndLeavesTheFirstOnesAlone) {
   EXPECT_EQ(first.exitCode(), 0) << first.output();
   OtherClient holder({QStringLiteral("grab"), QStringLiteral("F6"), QStringLiteral("8")});
   EXPECT_TRUE(holder.ready());
+}
+
+// The window manager's and the task bar's icon: every size built into the program, each the
+// picture of the icon file of that size, although the program keeps none of them in memory.
+TEST_F(X11, TheProgramsWindowCarriesItsIconAtEverySizeBuiltIn) {
+  RealProgram program(QProcessEnvironment::systemEnvironment());
+  QProcess search;
+  // The main window is the one of the program's windows with a class.
+  search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--sync"),
+                                           QStringLiteral("--pid"), QString::number(program.pid()),
+                                           QStringLiteral("--class"), QStringLiteral("hayamiru")});
+  ASSERT_TRUE(search.waitForFinished(60000)) << program.output();
+  const auto window = static_cast<xcb_window_t>(
+      QString::fromUtf8(search.readAllStandardOutput()).section(u'\n', 0, 0).toULong());
+  ASSERT_NE(window, 0U) << program.output();
+
+  xcb_connection_t* connection =
+      qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+  const char name[] = "_NET_WM_ICON";
+  const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+      xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof name - 1, name),
+                            nullptr),
+      &std::free);
+  ASSERT_NE(atom, nullptr);
+  const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+      xcb_get_property_reply(
+          connection,
+          xcb_get_property(connection, 0, window, atom->atom, XCB_ATOM_CARDINAL, 0, 1U << 20),
+          nullptr),
+      &std::free);
+  ASSERT_NE(reply, nullptr);
+  const auto* data = static_cast<const quint32*>(xcb_get_property_value(reply.get()));
+  const int length = xcb_get_property_value_length(reply.get()) / 4;
+
+  QStringList sizes;
+  for (int at = 0; at + 2 <= length;) {
+    const int width = static_cast<int>(data[at]);
+    const int height = static_cast<int>(data[at + 1]);
+    at += 2;
+    ASSERT_LE(at + width * height, length);
+    sizes << QString::number(width);
+    const QImage file = QImage(QStringLiteral(HAYAMIRU_ICON_FOLDER "/%1.png").arg(width), "png")
+                            .convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(file.size(), QSize(width, height));
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        // The pixmap keeps its colours premultiplied by alpha; undone, they may be one off.
+        const QRgb sent = data[at + y * width + x];
+        const QRgb drawn = file.pixel(x, y);
+        ASSERT_EQ(qAlpha(sent), qAlpha(drawn)) << width << " at " << x << "," << y;
+        ASSERT_LE(std::abs(qRed(sent) - qRed(drawn)) + std::abs(qGreen(sent) - qGreen(drawn)) +
+                      std::abs(qBlue(sent) - qBlue(drawn)),
+                  3)
+            << width << " at " << x << "," << y;
+      }
+    }
+    at += width * height;
+  }
+  EXPECT_EQ(sizes.join(u' '), QStringLiteral(HAYAMIRU_WINDOW_ICON_SIZES));
 }
 
 TEST_F(X11, DialogTakesStayOnTopAwayFromTheSameWindowAndGivesItBack) {

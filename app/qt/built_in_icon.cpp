@@ -1,0 +1,86 @@
+#include "built_in_icon.h"
+
+#include <QDir>
+#include <QIconEngine>
+#include <QImageReader>
+#include <QList>
+#include <QPainter>
+#include <QPixmap>
+#include <QSize>
+#include <algorithm>
+#include <utility>
+
+namespace hayamiru {
+
+namespace {
+
+class BuiltInIconEngine final : public QIconEngine {
+ public:
+  explicit BuiltInIconEngine(QString folder) : folder_(std::move(folder)) {
+    for (const QString& name : QDir(folder_).entryList(QDir::Files)) {
+      bool number = false;
+      const int pixels = name.section(u'.', 0, 0).toInt(&number);
+      if (number && pixels > 0) {
+        sizes_.append(QSize(pixels, pixels));
+      }
+    }
+    std::ranges::sort(sizes_, {}, &QSize::width);
+  }
+
+  QIconEngine* clone() const override { return new BuiltInIconEngine(*this); }
+  QString key() const override { return QStringLiteral("hayamiru-built-in"); }
+  bool isNull() override { return sizes_.isEmpty(); }
+
+  QList<QSize> availableSizes(QIcon::Mode /*mode*/, QIcon::State /*state*/) override {
+    return sizes_;
+  }
+
+  QSize actualSize(const QSize& size, QIcon::Mode /*mode*/, QIcon::State /*state*/) override {
+    const QSize best = bestFor(size);
+    return best.isEmpty() ? best : best.scaled(size, Qt::KeepAspectRatio);
+  }
+
+  QPixmap pixmap(const QSize& size, QIcon::Mode /*mode*/, QIcon::State /*state*/) override {
+    const QSize best = bestFor(size);
+    if (best.isEmpty()) {
+      return {};
+    }
+    // PNG outright, with no guessing: a reader allowed to guess asks every image plug-in Qt
+    // has whether it knows the file, loading each and the libraries under them.
+    QImageReader reader(folder_ + u'/' + QString::number(best.width()) + QStringLiteral(".png"),
+                        "png");
+    reader.setAutoDetectImageFormat(false);
+    QPixmap image = QPixmap::fromImage(reader.read());
+    if (!image.isNull() && image.size() != size && !size.isEmpty()) {
+      image = image.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+    return image;
+  }
+
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+  }
+
+ private:
+  // The smallest size at least as large as asked for, else the largest there is.
+  QSize bestFor(const QSize& size) const {
+    const auto fits = std::ranges::find_if(sizes_, [&](const QSize& available) {
+      return available.width() >= size.width() && available.height() >= size.height();
+    });
+    if (fits != sizes_.end()) {
+      return *fits;
+    }
+    return sizes_.isEmpty() ? QSize() : sizes_.last();
+  }
+
+  QString folder_;
+  QList<QSize> sizes_;
+};
+
+}  // namespace
+
+QIcon builtInIcon(const QString& folder) {
+  return QIcon(new BuiltInIconEngine(folder));
+}
+
+}  // namespace hayamiru
