@@ -57,8 +57,25 @@ run_has_ended() {
   return 0
 }
 
+# A process whose root or working folder is in DIR, where there is one: what a killed run
+# started in its root may outlive it.
+process_in() {
+  local dir link
+  dir=$(realpath -e -- "$1") || return 1
+  for link in /proc/[0-9]*/root /proc/[0-9]*/cwd; do
+    local target
+    target=$(readlink -- "$link" 2>/dev/null) || continue
+    if [[ $target == "$dir" || $target == "$dir"/* ]]; then
+      link=${link#/proc/}
+      echo "${link%%/*}"
+      return 0
+    fi
+  done
+  return 1
+}
+
 remove_dead_roots() {
-  local parent=${1:-/var/tmp} folder
+  local parent=${1:-/var/tmp} folder pid
   # Not this run's mounts: unmount_all undoes those first.
   local root_mounts=()
   for folder in "$parent"/hayamiru-fresh-root.*; do
@@ -69,6 +86,11 @@ remove_dead_roots() {
     [[ $(stat -c %u -- "$folder") == 0 && $(stat -c %u -- "$folder/$root_mark") == 0 ]] ||
       continue
     run_has_ended "$folder/$root_mark" || continue
+    if pid=$(process_in "$folder"); then
+      echo "fresh root: $folder, left by a killed run, is in use by process $pid;" \
+        "not removing it" >&2
+      continue
+    fi
     unmount_all "$folder"
     if [[ -n $(mounts_under "$folder") ]]; then
       echo "fresh root: $folder, left by a killed run, is still mounted; not removing it" >&2

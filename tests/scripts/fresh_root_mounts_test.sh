@@ -38,7 +38,10 @@ count_mounts_at() {
 work=$(mktemp -d)
 finish() {
   local status=$?
-  [[ -z ${live_pid:-} ]] || kill "$live_pid" 2>/dev/null
+  local pid
+  for pid in ${live_pid:-} ${outliving_pid:-}; do
+    kill "$pid" 2>/dev/null || true
+  done
   umount -R -l "$work" 2>/dev/null
   rm -rf --one-file-system "$work"
   [[ -z ${root:-} || $root == "$work"/* ]] || rm -r --one-file-system "$root"
@@ -133,6 +136,10 @@ killed_run() {
 start_run "$runs" live
 live_pid=$run_pid
 killed_run "$runs" killed
+# A killed run whose command goes on in its root.
+killed_run "$runs" outlived
+(cd "$runs/hayamiru-fresh-root.outlived/proc" && exec sleep infinity) &
+outliving_pid=$!
 live_start=$(start_of "$live_pid")
 # Folders the test writes itself: a mark of the form the script writes, "PID START BOOT".
 marked() {
@@ -170,6 +177,11 @@ for kept in garbled not-roots; do
   check "a folder with a mark '$kept' stays" test -d "$runs/hayamiru-fresh-root.$kept"
 done
 check "a folder of another name stays" test -d "$runs/other-folder"
+check "a killed run's root that a process still works in stays, with its mounts" \
+  test -n "$(mounts_under "$runs/hayamiru-fresh-root.outlived")"
+check "and the process is named (said: $said)" \
+  grep -qF "hayamiru-fresh-root.outlived, left by a killed run, is in use by process $outliving_pid" \
+  <<<"$said"
 removed_lines=$(grep -c 'removed' <<<"$said" || true)
 check "one line for each root removed (said: $said)" test "$removed_lines" = 3
 for name in killed reused other-boot; do
@@ -185,5 +197,4 @@ started=$(bash "$here/../../scripts/test-in-fresh-root.sh" --root /var/tmp/exist
   check "the script stops at a root that exists" false
 check "the script removes a killed run's root as it starts (said: $started)" \
   test ! -e /var/tmp/hayamiru-fresh-root.killed
-kill "$live_pid"
 ((failures == 0)) || { echo "$failures check(s) failed" >&2; exit 1; }
