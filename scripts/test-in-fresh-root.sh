@@ -4,9 +4,10 @@
 # added to the minimal system but git, ca-certificates and sudo, as an ordinary user who may
 # use sudo. The root gets /proc, /sys, /dev, /dev/pts and /dev/shm; the commit checked out here
 # (HEAD; changes not committed are not taken) is cloned into the user's home. Everything
-# mounted is unmounted when the script ends, however it ends. Needs root (or sudo) and the
-# Debian mirror that apt here uses; takes as long as the test command plus installing its
-# packages.
+# mounted is unmounted when the script ends, however it ends; what a run killed with SIGKILL
+# (which runs no trap) left in /var/tmp, the next run removes as it starts. Needs root (or
+# sudo) and the Debian mirror that apt here uses; takes as long as the test command plus
+# installing its packages.
 #
 # The test command's Debian 13 and forky stages run their desktop suites so, in a root that
 # has a profile's packages installed already, and that is made once and then kept: --profile,
@@ -74,6 +75,9 @@ if [[ $(id -u) -ne 0 ]]; then
   exec sudo bash "$0" "${arguments[@]}"
 fi
 log() { echo "fresh root: $*" >&2; }
+source "$here/scripts/fresh-root-mounts.sh"
+# What runs killed before they could clean up left: gigabytes and mounts each.
+remove_dead_roots
 for tool in debootstrap git mount chroot; do
   command -v "$tool" >/dev/null || { log "$tool is not installed"; exit 1; }
 done
@@ -106,7 +110,6 @@ mirror_for() {
 mirror=$(mirror_for "$suite" "" http://deb.debian.org/debian)
 security=$(mirror_for "$suite" -security http://deb.debian.org/debian-security)
 
-source "$here/scripts/fresh-root-mounts.sh"
 if [[ -n $fresh && -e $fresh ]]; then
   log "$fresh exists already"
   exit 1
@@ -144,6 +147,8 @@ cleanup() {
   elif [[ -z $keep && -d $fresh ]]; then
     rm -rf --one-file-system "$fresh"
   elif [[ -d $fresh ]]; then
+    # The user's now: no later run takes it for one that was killed.
+    rm -f "$fresh/$root_mark"
     log "kept $fresh"
   fi
   exit "$status"
@@ -248,7 +253,9 @@ if [[ -n $profile && -z $restored ]]; then
     make_folder_of_owner "$saved"
     partial="$prepared.partial"
     # The devices are the machine's, mounted in at each run.
-    tar -c -C "$fresh" --numeric-owner --exclude='./dev/*' . | zstd -q -T0 -3 -o "$partial"
+    # Nor is the run's mark part of it.
+    tar -c -C "$fresh" --numeric-owner --exclude='./dev/*' --exclude="./$root_mark" . |
+      zstd -q -T0 -3 -o "$partial"
     mv "$partial" "$prepared"
     partial=
     chown "$(owner_of "$saved")" "$prepared"

@@ -13,8 +13,8 @@
 
 #include "backend_fixture.h"
 #include "hayamiru/core/errors.h"
+#include "hayamiru/core/hot_key_instructions.h"
 #include "hayamiru/core/hot_key_tables.h"
-#include "hot_key/instructions.h"
 #include "support/caption.h"
 
 namespace hayamiru::tests {
@@ -227,7 +227,8 @@ TEST_F(Forms, ServicesComeFromTheDesktop) {
 }
 
 TEST_F(Forms, InstructionTextFollowsTheHotKeyMechanism) {
-  EXPECT_EQ(app.hotKeyInstructionText(), qt::hotKeyInstructionTextFor(qt::HotKeyMechanism::X11));
+  EXPECT_EQ(app.hotKeyInstructionText(),
+            core::hotKeyInstructionTextFor(core::HotKeyMechanism::X11));
 }
 
 }  // namespace

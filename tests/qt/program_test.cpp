@@ -22,8 +22,8 @@
 #include <cstdlib>
 
 #include "backend_fixture.h"
+#include "hayamiru/core/hot_key_instructions.h"
 #include "hayamiru/core/hot_key_tables.h"
-#include "hot_key/instructions.h"
 #include "program_support.h"
 #include "support/caption.h"
 #include "support/failing_creation_application.h"
@@ -144,7 +144,7 @@ TEST_F(Program, RightPressOpensTheDialogWhoseChoiceTakesEffectWhenItCloses) {
       EXPECT_EQ(keys->itemText(28), QStringLiteral("PrtSc"));
       const QString instructions = dialog->findChild<QPlainTextEdit*>()->toPlainText();
       const QString linuxText =
-          QString::fromStdString(qt::hotKeyInstructionTextFor(qt::HotKeyMechanism::X11))
+          QString::fromStdString(core::hotKeyInstructionTextFor(core::HotKeyMechanism::X11))
               .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
       EXPECT_EQ(instructions, linuxText + u'\n');
       const auto* memo = dialog->findChild<QPlainTextEdit*>();

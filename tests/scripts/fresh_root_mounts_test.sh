@@ -38,9 +38,13 @@ count_mounts_at() {
 work=$(mktemp -d)
 finish() {
   local status=$?
+  local pid
+  for pid in ${live_pid:-} ${outliving_pid:-}; do
+    kill "$pid" 2>/dev/null || true
+  done
   umount -R -l "$work" 2>/dev/null
   rm -rf --one-file-system "$work"
-  [[ -z ${root:-} || $root == "$work"/* ]] || rmdir "$root"
+  [[ -z ${root:-} || $root == "$work"/* ]] || rm -r --one-file-system "$root"
   exit "$status"
 }
 trap finish EXIT
@@ -54,6 +58,11 @@ check "the new root's folder exists as soon as its name is known" test -d "$root
 check "and is not a link" test ! -L "$root"
 check "and is root's, writable by root only" \
   test "$(stat -c '%u %a' "$root" 2>/dev/null)" = "0 755"
+# A process's start time in clock ticks since the boot, field 22 of /proc/PID/stat.
+start_of() { sed 's/.*) //' "/proc/$1/stat" | cut -d' ' -f20; }
+boot=$(cat /proc/sys/kernel/random/boot_id)
+check "and is marked with the run's process, its start and the boot" \
+  test "$(cat "$root/.hayamiru-fresh-root-run")" = "$$ $(start_of $$) $boot"
 
 # A name that exists already, a folder or a link someone else put there, is refused.
 mkdir "$work/taken"
@@ -66,7 +75,7 @@ export -f new_root_folder
 # whose /dev is shared (systemd's default) would otherwise get it: the test's /dev is so.
 mount --make-rshared /dev
 mount --make-rshared /sys
-rmdir "$root"
+rm -r "$root"
 root=$(new_root_folder "$work/a root")
 check "a root's folder of the caller's choice is made" test -d "$root"
 mount_system "$root"
@@ -95,4 +104,97 @@ unmount_all "$root"
 check "nothing is left mounted under the root" test -z "$(mounts_under "$root")"
 check "the machine's /dev/shm is as it was" test "$(count_mounts_at /dev/shm)" = "$shm_before"
 check "the machine's /dev is still mounted" test "$(count_mounts_at /dev)" -ge 1
+
+# A run killed with SIGKILL (a CI job's time-out, a session's end) runs no trap: its root and
+# mounts stay. The next run removes what such runs left, and nothing else.
+runs="$work/runs"
+mkdir "$runs"
+library="$here/../../scripts/fresh-root-mounts.sh"
+# A run as far as test-in-fresh-root.sh takes it before its command: the root's folder made
+# in PARENT, the machine's /proc, /sys and /dev mounted into it. `run_pid` is its process,
+# which then waits to be ended.
+start_run() {
+  local parent=$1 name=$2 fifo
+  fifo=$(mktemp -u "$work/ready.XXXXXX")
+  mkfifo "$fifo"
+  bash -c 'source "$1"
+           if root=$(new_root_folder "$2") && mount_system "$root"; then echo ready; else
+             echo failed; fi >"$3"
+           exec sleep infinity' _ "$library" "$parent/hayamiru-fresh-root.$name" "$fifo" \
+    </dev/null >/dev/null &
+  run_pid=$!
+  local said
+  read -r said <"$fifo"
+  [[ $said == ready ]] || { echo "FAILED: the run $name made no root" >&2; exit 1; }
+}
+killed_run() {
+  start_run "$@"
+  kill -KILL "$run_pid"
+  # Its parent takes its status, as a CI runner does; a zombie would still have its start time.
+  wait "$run_pid" 2>/dev/null || true
+}
+start_run "$runs" live
+live_pid=$run_pid
+killed_run "$runs" killed
+# A killed run whose command goes on in its root.
+killed_run "$runs" outlived
+(cd "$runs/hayamiru-fresh-root.outlived/proc" && exec sleep infinity) &
+outliving_pid=$!
+live_start=$(start_of "$live_pid")
+# Folders the test writes itself: a mark of the form the script writes, "PID START BOOT".
+marked() {
+  mkdir "$runs/hayamiru-fresh-root.$1"
+  echo "$2" >"$runs/hayamiru-fresh-root.$1/.hayamiru-fresh-root-run"
+}
+# A process of the live run's PID that began at another time is another one: that run is gone.
+marked reused "$live_pid $((live_start + 1)) $boot"
+marked same-start "$live_pid $live_start $boot"
+marked other-boot "$live_pid $live_start 00000000-0000-0000-0000-000000000000"
+# What the script did not write is left alone: no mark, a mark it cannot read, or one that
+# another user could have put there (the folders are in /var/tmp, which all may write into).
+mkdir "$runs/hayamiru-fresh-root.unmarked"
+mount -t tmpfs -o size=1m unmarked "$runs/hayamiru-fresh-root.unmarked"
+marked garbled "not a mark"
+marked not-roots "99999999 1 $boot"
+chown 65534 "$runs/hayamiru-fresh-root.not-roots/.hayamiru-fresh-root-run"
+mkdir "$runs/other-folder"
+echo "99999999 1 $boot" >"$runs/other-folder/.hayamiru-fresh-root-run"
+
+said=$(bash -c 'source "$1"; remove_dead_roots "$2"' _ "$library" "$runs" 2>&1) ||
+  check "removing what killed runs left succeeds" false
+check "a killed run's root is removed" test ! -e "$runs/hayamiru-fresh-root.killed"
+check "and nothing stays mounted there" test -z "$(mounts_under "$runs" | grep -F killed)"
+check "a mark whose PID now names a later process is a killed run's" \
+  test ! -e "$runs/hayamiru-fresh-root.reused"
+check "as is one of an earlier boot" test ! -e "$runs/hayamiru-fresh-root.other-boot"
+check "the live run's root stays" test -d "$runs/hayamiru-fresh-root.live/proc"
+check "with its mounts" test -n "$(mounts_under "$runs/hayamiru-fresh-root.live")"
+check "a mark of a running process with its start time is kept" \
+  test -d "$runs/hayamiru-fresh-root.same-start"
+check "a folder without the mark stays, with its mount" \
+  test -n "$(mounts_under "$runs/hayamiru-fresh-root.unmarked")"
+for kept in garbled not-roots; do
+  check "a folder with a mark '$kept' stays" test -d "$runs/hayamiru-fresh-root.$kept"
+done
+check "a folder of another name stays" test -d "$runs/other-folder"
+check "a killed run's root that a process still works in stays, with its mounts" \
+  test -n "$(mounts_under "$runs/hayamiru-fresh-root.outlived")"
+check "and the process is named (said: $said)" \
+  grep -qF "hayamiru-fresh-root.outlived, left by a killed run, is in use by process $outliving_pid" \
+  <<<"$said"
+removed_lines=$(grep -c 'removed' <<<"$said" || true)
+check "one line for each root removed (said: $said)" test "$removed_lines" = 3
+for name in killed reused other-boot; do
+  check "the line names $name" grep -qF "$runs/hayamiru-fresh-root.$name" <<<"$said"
+done
+
+# The script removes them as it starts, before anything else: here it stops at once, at a root
+# folder that exists already, in /var/tmp of this mount namespace alone.
+mount -t tmpfs tmpfs /var/tmp
+killed_run /var/tmp killed
+mkdir /var/tmp/exists
+started=$(bash "$here/../../scripts/test-in-fresh-root.sh" --root /var/tmp/exists 2>&1) &&
+  check "the script stops at a root that exists" false
+check "the script removes a killed run's root as it starts (said: $started)" \
+  test ! -e /var/tmp/hayamiru-fresh-root.killed
 ((failures == 0)) || { echo "$failures check(s) failed" >&2; exit 1; }

@@ -9,11 +9,11 @@
 #include <iostream>
 
 #include "hayamiru/core/executable_name.h"
+#include "hayamiru/core/hot_key_instructions.h"
 #include "hayamiru/core/user_settings.h"
 #include "hayamiru/qt/qt_application.h"
 #include "hayamiru/ui/error_display_text.h"
 #include "hayamiru/ui/startup_timeline.h"
-#include "hot_key/instructions.h"
 #include "hot_key/portal_desktop_entry.h"
 #include "hot_key/toggle_service.h"
 #include "qt_application_impl.h"
@@ -170,8 +170,8 @@ std::string QtApplication::hotKeyInstructionText() const {
   // Qt's Wayland platform is the one on which the program cannot keep itself above the others.
   const bool keptAboveByDesktopOnly =
       QGuiApplication::platformName().startsWith(QStringLiteral("wayland"));
-  return hotKeyInstructionTextFor(hotKeys_->mechanism(), hotKeys_->status(),
-                                  keptAboveByDesktopOnly);
+  return core::hotKeyInstructionTextFor(hotKeys_->mechanism(), hotKeys_->status().utf8(),
+                                        keptAboveByDesktopOnly);
 }
 
 void QtApplication::interrupted() {

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "global_hot_keys.h"
+#include "hayamiru/core/hot_key_status.h"
 
-namespace hayamiru::qt {
+namespace hayamiru::core {
 
 // The hot-key dialog's instruction text for the way this desktop takes a key for the whole
 // desktop and what it said of the key held now, in the style of the Windows text: six lines,
@@ -15,4 +15,4 @@ namespace hayamiru::qt {
 std::string hotKeyInstructionTextFor(HotKeyMechanism mechanism, const HotKeyStatus& status = {},
                                      bool keptAboveByDesktopOnly = false);
 
-}  // namespace hayamiru::qt
+}  // namespace hayamiru::core

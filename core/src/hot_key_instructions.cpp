@@ -1,9 +1,9 @@
-#include "instructions.h"
+#include "hayamiru/core/hot_key_instructions.h"
 
 #include <array>
 #include <string_view>
 
-namespace hayamiru::qt {
+namespace hayamiru::core {
 
 namespace {
 
@@ -56,7 +56,7 @@ constexpr std::string_view kAskedAgainWhileRunning =
 // The desktop's own words for why, where it gave any: they are what a search or a bug report
 // needs.
 std::string because(const HotKeyStatus& status) {
-  return status.reason.isEmpty() ? std::string() : "(理由: " + status.reason.toStdString() + ")";
+  return status.reason.empty() ? std::string() : "(理由: " + status.reason + ")";
 }
 
 constexpr std::string_view kGnomeKeyboardSettings =
@@ -78,7 +78,7 @@ Lines portalLines(const HotKeyStatus& status, bool keptAboveByDesktopOnly) {
     case State::Working:
       return {
           std::string(kChoose),
-          "今のキーはデスクトップのショートカット「" + status.trigger.toStdString() +
+          "今のキーはデスクトップのショートカット「" + status.trigger +
               "」として登録されています。別のキーを選ぶと、この画面を閉じたときに登録し直します。",
           stackingLine(keptAboveByDesktopOnly),
           std::string(kThanks),
@@ -86,7 +86,7 @@ Lines portalLines(const HotKeyStatus& status, bool keptAboveByDesktopOnly) {
     case State::OtherTrigger:
       return {
           "デスクトップはスタート/ストップのショートカットを、選んだキーではなく「" +
-              status.trigger.toStdString() + "」に割り当てています。今はそのキーで操作できます。",
+              status.trigger + "」に割り当てています。今はそのキーで操作できます。",
           std::string(kShortcutSettings),
           stackingLine(keptAboveByDesktopOnly),
           std::string(kThanks),
@@ -102,7 +102,7 @@ Lines portalLines(const HotKeyStatus& status, bool keptAboveByDesktopOnly) {
           std::string(kThanks),
       };
     case State::Refused:
-      if (status.reason.isEmpty()) {
+      if (status.reason.empty()) {
         // Where the desktop does not say whether its user cancelled its confirmation.
         return {
             "デスクトップはスタート/ストップのショートカットを登録しませんでした。確認画面で追加が"
@@ -139,7 +139,7 @@ Lines portalLines(const HotKeyStatus& status, bool keptAboveByDesktopOnly) {
       };
     case State::Taken:  // by another running copy of the program
       return {
-          "選んだキー「" + status.trigger.toStdString() + "」は" + status.holder.toStdString() +
+          "選んだキー「" + status.trigger + "」は" + status.holder +
               "が使っているため、このハヤミルでは使えません。",
           "そのハヤミルを終了してからこのハヤミルを起動し直すか、別のキーか同時押し補助キーを"
           "選んでください。",
@@ -162,7 +162,7 @@ Lines portalLines(const HotKeyStatus& status, bool keptAboveByDesktopOnly) {
 
 Lines gnomeLines(const HotKeyStatus& status, bool keptAboveByDesktopOnly) {
   using State = HotKeyStatus::State;
-  const std::string trigger = status.trigger.toStdString();
+  const std::string& trigger = status.trigger;
   switch (status.state) {
     case State::Working:
       return {
@@ -175,7 +175,7 @@ Lines gnomeLines(const HotKeyStatus& status, bool keptAboveByDesktopOnly) {
       };
     case State::Taken:
       return {
-          "選んだキー「" + trigger + "」は GNOME の「" + status.holder.toStdString() +
+          "選んだキー「" + trigger + "」は GNOME の「" + status.holder +
               "」にすでに割り当てられているため、スタート/ストップには使えません。",
           "別のキーか同時押し補助キーを選んでください。GNOME の割り当ては " +
               std::string(kGnomeKeyboardSettings) + " で確かめられます。",
@@ -250,4 +250,4 @@ std::string hotKeyInstructionTextFor(HotKeyMechanism mechanism, const HotKeyStat
   return join(noMechanismLines());
 }
 
-}  // namespace hayamiru::qt
+}  // namespace hayamiru::core

@@ -13,8 +13,8 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "hayamiru/core/hot_key_instructions.h"
 #include "hayamiru/core/hot_key_tables.h"
-#include "hot_key/instructions.h"
 #include "hot_key/portal_hot_keys.h"
 #include "program_support.h"
 #include "qt_application_impl.h"
@@ -169,7 +169,7 @@ TEST_P(PortalAnswers, AreTakenFromWhatThePortalReports) {
   EXPECT_EQ(hotKeys.status().trigger, QString::fromUtf8(c.trigger));
   EXPECT_TRUE(QTest::qWaitFor([&] { return changes >= 1; }, 1000));
   const std::string text =
-      qt::hotKeyInstructionTextFor(qt::HotKeyMechanism::Portal, hotKeys.status());
+      core::hotKeyInstructionTextFor(core::HotKeyMechanism::Portal, hotKeys.status().utf8());
   EXPECT_NE(text.find(c.textPart), std::string::npos) << text;
 
   activate(kAltF5Id);
@@ -216,7 +216,7 @@ TEST_F(Portal, PortalLeavingIsReported) {
   portal_.waitForFinished();
   ASSERT_TRUE(waitForStatus(hotKeys, State::Unavailable));
   EXPECT_TRUE(QTest::qWaitFor([&] { return changes == 1; }, 1000));
-  EXPECT_NE(qt::hotKeyInstructionTextFor(qt::HotKeyMechanism::Portal, hotKeys.status())
+  EXPECT_NE(core::hotKeyInstructionTextFor(core::HotKeyMechanism::Portal, hotKeys.status().utf8())
                 .find("hayamiru --toggle"),
             std::string::npos);
 }
@@ -318,12 +318,13 @@ TEST_F(Portal, ProgramChoosesThePortalOnlyWhereItOffersGlobalShortcuts) {
   {
     const qt::QtApplication app(argc, argv);
     EXPECT_EQ(app.hotKeyInstructionText(),
-              qt::hotKeyInstructionTextFor(qt::HotKeyMechanism::Portal));
+              core::hotKeyInstructionTextFor(core::HotKeyMechanism::Portal));
   }
   portal_.terminate();
   portal_.waitForFinished();
   const qt::QtApplication app(argc, argv);
-  EXPECT_EQ(app.hotKeyInstructionText(), qt::hotKeyInstructionTextFor(qt::HotKeyMechanism::None));
+  EXPECT_EQ(app.hotKeyInstructionText(),
+            core::hotKeyInstructionTextFor(core::HotKeyMechanism::None));
 }
 
 // The whole program on a platform other than X11 with the portal on the session bus.
@@ -337,7 +338,8 @@ TEST_F(Portal, ProgramTakesItsHotKeyThroughThePortal) {
   qt::QtApplication app(argc, argv);
   QGuiApplication::setDesktopFileName(QString());
   const ErrorBoxes errors;
-  EXPECT_EQ(app.hotKeyInstructionText(), qt::hotKeyInstructionTextFor(qt::HotKeyMechanism::Portal));
+  EXPECT_EQ(app.hotKeyInstructionText(),
+            core::hotKeyInstructionTextFor(core::HotKeyMechanism::Portal));
   writeSettingsOf(app, "[System]\r\nKey2AddNumber=3\r\nKey2Number=6\r\n");
   const int code = runScripted(app, [&](QWidget* main) {
     EXPECT_TRUE(waitForLog(QStringLiteral("BindShortcuts .* ALT\\+F5")));
@@ -379,7 +381,7 @@ TEST_F(Portal, ARefusedRegistrationIsTheReasonGivenForARefusedShortcut) {
             QStringLiteral("Could not register app ID: App info not found for "
                            "'io.github.hayamiru.Hayamiru'"));
   const std::string text =
-      qt::hotKeyInstructionTextFor(qt::HotKeyMechanism::Portal, hotKeys.status());
+      core::hotKeyInstructionTextFor(core::HotKeyMechanism::Portal, hotKeys.status().utf8());
   EXPECT_NE(text.find("(理由: Could not register app ID: App info not found"), std::string::npos)
       << text;
 }
@@ -450,7 +452,7 @@ TEST_F(PortalWithId, ARefusedIdIsTheReasonAndTheKeyIsBoundOnceThePortalTakesIt) 
   EXPECT_TRUE(hotKeys.status().reason.contains(QStringLiteral("An app id is required")))
       << hotKeys.status().reason.toStdString();
   const std::string text =
-      qt::hotKeyInstructionTextFor(qt::HotKeyMechanism::Portal, hotKeys.status());
+      core::hotKeyInstructionTextFor(core::HotKeyMechanism::Portal, hotKeys.status().utf8());
   EXPECT_NE(text.find("受け付けませんでした(理由: Could not register app ID: App info not found"),
             std::string::npos)
       << text;
@@ -574,7 +576,7 @@ TEST_F(PortalWithId, ACombinationAnotherRunningCopyHoldsStaysItsOwn) {
     EXPECT_TRUE(log().filter(QStringLiteral("shift+f5")).size() == 1)  // the test's own entry
         << log().join(u'\n').toStdString();
     const std::string text =
-        qt::hotKeyInstructionTextFor(qt::HotKeyMechanism::Portal, hotKeys.status());
+        core::hotKeyInstructionTextFor(core::HotKeyMechanism::Portal, hotKeys.status().utf8());
     EXPECT_NE(text.find("起動中の別のハヤミルが使っている"), std::string::npos) << text;
 
     const auto grab = hotKeys.grab(kModAlt, kF5, [] {});
