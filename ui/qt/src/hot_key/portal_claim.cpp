@@ -1,11 +1,11 @@
 #include "portal_claim.h"
 
-#include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QGuiApplication>
 #include <utility>
 
+#include "bus_proxy.h"
 #include "hot_key_log.h"
 #include "key_names.h"
 #include "portal_kde_registry.h"
@@ -15,8 +15,11 @@ namespace hayamiru::qt {
 
 namespace {
 
-const QString kBusService = QStringLiteral("org.freedesktop.DBus");
-const QString kBusPath = QStringLiteral("/org/freedesktop/DBus");
+// The bus itself, on the program's shared connection: a name held there goes with the process.
+BusProxy sessionBusItself() {
+  return BusProxy(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                  QDBusConnection::sessionBus());
+}
 
 QString tokenOf(const QString& trigger) {
   QString token = QStringLiteral("hayamiru_") + trigger.toLower();
@@ -57,21 +60,17 @@ PortalClaim::PortalClaim(unsigned modifiers, unsigned virtualKey, const QString&
 
 PortalClaim::~PortalClaim() {
   if (claimed_) {
-    QDBusMessage release = QDBusMessage::createMethodCall(kBusService, kBusPath, kBusService,
-                                                          QStringLiteral("ReleaseName"));
-    release << holderName(portalSessionToken(modifiers_, virtualKey_));
-    QDBusConnection::sessionBus().send(release);
+    sessionBusItself().ReleaseName(holderName(portalSessionToken(modifiers_, virtualKey_)));
   }
 }
 
 void PortalClaim::claim(const QDBusConnection& bus, const PortalRegistration& registration,
                         std::function<void(bool ours)> done) {
-  QDBusMessage request = QDBusMessage::createMethodCall(kBusService, kBusPath, kBusService,
-                                                        QStringLiteral("RequestName"));
   constexpr uint kDoNotQueue = 4;
-  request << holderName(portalSessionToken(modifiers_, virtualKey_)) << kDoNotQueue;
-  auto* watcher =
-      new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(request), this);
+  auto* watcher = new QDBusPendingCallWatcher(
+      sessionBusItself().RequestName(holderName(portalSessionToken(modifiers_, virtualKey_)),
+                                     kDoNotQueue),
+      this);
   connect(watcher, &QDBusPendingCallWatcher::finished, this,
           [this, bus, &registration, done = std::move(done)](QDBusPendingCallWatcher* finished) {
             finished->deleteLater();

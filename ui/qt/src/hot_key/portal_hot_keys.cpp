@@ -1,8 +1,9 @@
 #include "portal_hot_keys.h"
 
-#include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QDBusPendingReply>
 #include <QDBusServiceWatcher>
+#include <QDBusVariant>
 #include <QTimer>
 #include <algorithm>
 #include <utility>
@@ -13,6 +14,7 @@
 #include "portal_request.h"
 #include "portal_session.h"
 #include "portal_shortcuts.h"
+#include "properties_proxy.h"
 
 namespace hayamiru::qt {
 
@@ -37,8 +39,8 @@ class PortalHotKeys::Grab final : public HotKeyGrab {
 
 PortalHotKeys::PortalHotKeys(core::MonotonicClock* clock)
     : clock_(clock != nullptr ? *clock : systemClock_) {
-  // QtDBus finds a slot's parameter types by name; until something has registered the name
-  // of QDBusObjectPath, subscribing to Activated fails without a word.
+  // QtDBus finds the parameter types of a proxy's signal by name: until something has
+  // registered the name of QDBusObjectPath, Activated never arrives, without a word.
   qRegisterMetaType<QDBusObjectPath>();
   registerPortalShortcutTypes();
   registration_ = std::make_unique<PortalRegistration>();
@@ -86,21 +88,20 @@ PortalHotKeys::~PortalHotKeys() {
 }
 
 bool PortalHotKeys::offeredOn(const QDBusConnection& bus) {
-  QDBusMessage question = QDBusMessage::createMethodCall(
-      kPortalService, kPortalPath, QStringLiteral("org.freedesktop.DBus.Properties"),
-      QStringLiteral("Get"));
-  question << kShortcutsInterface << QStringLiteral("version");
+  PropertiesProxy portal(kPortalService, kPortalPath, bus);
   // Long enough for the bus to start the portal on first use; the program is not on screen
   // yet while this waits.
   constexpr int kPatienceMs = 3000;
-  const QDBusMessage answer = bus.call(question, QDBus::Block, kPatienceMs);
-  const bool offered = answer.type() == QDBusMessage::ReplyMessage;
-  if (offered) {
-    qCDebug(hotKeyLog, "portal: global shortcuts offered");
-  } else {
-    qCDebug(hotKeyLog, "portal: no global shortcuts: %s", qUtf8Printable(answer.errorMessage()));
+  portal.setTimeout(kPatienceMs);
+  QDBusPendingReply<QDBusVariant> answer =
+      portal.Get(kShortcutsInterface, QStringLiteral("version"));
+  answer.waitForFinished();
+  if (answer.isError()) {
+    qCDebug(hotKeyLog, "portal: no global shortcuts: %s", qUtf8Printable(answer.error().message()));
+    return false;
   }
-  return offered;
+  qCDebug(hotKeyLog, "portal: global shortcuts offered");
+  return true;
 }
 
 std::unique_ptr<HotKeyGrab> PortalHotKeys::grab(unsigned modifiers, unsigned virtualKey,

@@ -1,7 +1,6 @@
 #include "portal_registration.h"
 
 #include <QCoreApplication>
-#include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QGuiApplication>
@@ -11,6 +10,7 @@
 
 #include "hot_key_log.h"
 #include "portal_desktop_entry.h"
+#include "portal_registry_proxy.h"
 #include "portal_request.h"
 
 namespace hayamiru::qt {
@@ -57,11 +57,8 @@ QDBusConnection PortalRegistration::openConnection() {
 }
 
 void PortalRegistration::ask(const QDBusConnection& bus) {
-  QDBusMessage call = QDBusMessage::createMethodCall(
-      kPortalService, kPortalPath, QStringLiteral("org.freedesktop.host.portal.Registry"),
-      QStringLiteral("Register"));
-  call << appId_ << QVariantMap();
-  auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
+  PortalRegistryProxy registry(kPortalService, kPortalPath, bus);
+  auto* watcher = new QDBusPendingCallWatcher(registry.Register(appId_, {}), this);
   connect(watcher, &QDBusPendingCallWatcher::finished, this,
           [this, bus](QDBusPendingCallWatcher* finished) {
             finished->deleteLater();

@@ -5,11 +5,11 @@
 #include <QDBusPendingReply>
 #include <utility>
 
+#include "portal_request_proxy.h"
+
 namespace hayamiru::qt {
 
 namespace {
-
-const QString kRequestInterface = QStringLiteral("org.freedesktop.portal.Request");
 
 QString senderPart(const QDBusConnection& bus) {
   QString name = bus.baseService();
@@ -25,6 +25,10 @@ QString portalObjectPath(const QDBusConnection& bus, const QString& kind, const 
   return QStringLiteral("%1/%2/%3/%4").arg(kPortalPath, kind, senderPart(bus), token);
 }
 
+PortalRequest::~PortalRequest() {
+  stop();
+}
+
 void PortalRequest::ask(const QDBusConnection& bus, const QString& token,
                         const std::function<QDBusPendingCall()>& send, Answered answered,
                         Failed failed) {
@@ -38,7 +42,7 @@ void PortalRequest::ask(const QDBusConnection& bus, const QString& token,
   connect(watcher, &QDBusPendingCallWatcher::finished, this,
           [this, predicted](QDBusPendingCallWatcher* finished) {
             finished->deleteLater();
-            if (path_ != predicted) {
+            if (request_ == nullptr || request_->path() != predicted) {
               return;  // answered already, and the next call is under way
             }
             const QDBusPendingReply<QDBusObjectPath> reply = *finished;
@@ -53,11 +57,7 @@ void PortalRequest::ask(const QDBusConnection& bus, const QString& token,
 }
 
 void PortalRequest::stop() {
-  if (!path_.isEmpty()) {
-    bus_.disconnect(kPortalService, path_, kRequestInterface, QStringLiteral("Response"), this,
-                    SLOT(respond(uint, QVariantMap)));
-    path_.clear();
-  }
+  stopListening();
   answered_ = nullptr;
   failed_ = nullptr;
 }
@@ -71,13 +71,19 @@ void PortalRequest::respond(uint response, const QVariantMap& results) {
 }
 
 void PortalRequest::listenOn(const QString& path) {
-  if (!path_.isEmpty()) {
-    bus_.disconnect(kPortalService, path_, kRequestInterface, QStringLiteral("Response"), this,
-                    SLOT(respond(uint, QVariantMap)));
+  stopListening();
+  // The path is the request's own; the proxy is made for it on the connection it is asked on.
+  request_ = new PortalRequestProxy(kPortalService, path, bus_, this);
+  connect(request_, &PortalRequestProxy::Response, this, &PortalRequest::respond);
+}
+
+void PortalRequest::stopListening() {
+  if (request_ != nullptr) {
+    // Perhaps from inside its own signal: it goes once that has returned.
+    request_->disconnect(this);
+    request_->deleteLater();
+    request_ = nullptr;
   }
-  path_ = path;
-  bus_.connect(kPortalService, path_, kRequestInterface, QStringLiteral("Response"), this,
-               SLOT(respond(uint, QVariantMap)));
 }
 
 }  // namespace hayamiru::qt

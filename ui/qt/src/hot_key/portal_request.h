@@ -8,6 +8,8 @@
 #include <QVariantMap>
 #include <functional>
 
+class PortalRequestProxy;
+
 namespace hayamiru::qt {
 
 // Where the desktop portal serves its interfaces.
@@ -29,7 +31,7 @@ class PortalRequest final : public QObject {
   using Failed = std::function<void(const QDBusError& error)>;
 
   explicit PortalRequest(QObject* parent = nullptr) : QObject(parent) {}
-  ~PortalRequest() override { stop(); }
+  ~PortalRequest() override;
   PortalRequest(const PortalRequest&) = delete;
   PortalRequest& operator=(const PortalRequest&) = delete;
 
@@ -42,14 +44,14 @@ class PortalRequest final : public QObject {
   // The answer to the call asked last is no longer waited for.
   void stop();
 
- private slots:
-  void respond(uint response, const QVariantMap& results);
-
  private:
+  void respond(uint response, const QVariantMap& results);
+  // Listens for the Response of the request object at `path` and for no other.
   void listenOn(const QString& path);
+  void stopListening();
 
   QDBusConnection bus_{QString()};
-  QString path_;
+  PortalRequestProxy* request_ = nullptr;  // where the answer is listened for
   Answered answered_;
   Failed failed_;
 };

@@ -1,7 +1,6 @@
 #include "portal_session.h"
 
 #include <QDBusArgument>
-#include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QGuiApplication>
@@ -11,14 +10,14 @@
 
 #include "hot_key_log.h"
 #include "key_names.h"
+#include "portal_global_shortcuts_proxy.h"
 #include "portal_registration.h"
+#include "portal_session_proxy.h"
 
 namespace hayamiru::qt {
 
 namespace {
 
-const QString kShortcutsInterface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
-const QString kSessionInterface = QStringLiteral("org.freedesktop.portal.Session");
 const QString kDescription = QStringLiteral("ストップウォッチのスタート/ストップ");
 // Who holds a combination this copy of the program did not take.
 const QString kAnotherCopy = QStringLiteral("起動中の別のハヤミル");
@@ -145,47 +144,6 @@ void PortalSession::shortcutBound(uint response, const QVariantMap& results) {
   }
 }
 
-void PortalSession::activated(const QDBusObjectPath& session, const QString& id, qulonglong,
-                              const QVariantMap&) {
-  if (session.path() != sessionPath_ || id != shortcutId_) {
-    return;
-  }
-  // The desktop may repeat Activated while the keys are held; one press toggles once. Only
-  // a Deactivated tells that the keys were let go, and some desktops never send one, so a
-  // hold also ends when no repeat has come for a while.
-  const std::int64_t now = clock_.nowMilliseconds();
-  const bool repeat = held_ && now - lastActivated_ < repeatWindowMs_;
-  held_ = true;
-  lastActivated_ = now;
-  if (repeat) {
-    qCDebug(hotKeyLog, "portal: %s activated again while held, ignored",
-            qUtf8Printable(shortcutId_));
-    return;
-  }
-  qCDebug(hotKeyLog, "portal: %s activated", qUtf8Printable(shortcutId_));
-  if (pressed_) {
-    const std::function<void()> pressed = pressed_;
-    pressed();
-  }
-}
-
-void PortalSession::deactivated(const QDBusObjectPath& session, const QString& id, qulonglong,
-                                const QVariantMap&) {
-  if (session.path() == sessionPath_ && id == shortcutId_) {
-    qCDebug(hotKeyLog, "portal: %s released", qUtf8Printable(shortcutId_));
-    held_ = false;
-  }
-}
-
-void PortalSession::shortcutsChanged(const QDBusMessage& signal) {
-  const QList<QVariant> arguments = signal.arguments();
-  if (arguments.size() < 2 || qdbus_cast<QDBusObjectPath>(arguments.at(0)).path() != sessionPath_) {
-    return;
-  }
-  qCDebug(hotKeyLog, "portal: the desktop changed the shortcuts of the session");
-  judge(findShortcut(readShortcuts(arguments.at(1))));
-}
-
 void PortalSession::begin() {
   bus_ = registration_.bus();
   listen(true);
@@ -195,7 +153,11 @@ void PortalSession::begin() {
     connect(
         &registration_, &PortalRegistration::answeredNow, this,
         [this] {
-          bus_ = registration_.bus();
+          if (registration_.bus().name() != bus_.name()) {
+            listen(false);
+            bus_ = registration_.bus();
+            listen(true);
+          }
           createSession();
         },
         Qt::SingleShotConnection);
@@ -211,8 +173,7 @@ void PortalSession::end() {
 void PortalSession::closeSession() {
   if (!sessionPath_.isEmpty() && !gone_) {
     qCDebug(hotKeyLog, "portal: closing session %s", qUtf8Printable(sessionPath_));
-    bus_.send(QDBusMessage::createMethodCall(kPortalService, sessionPath_, kSessionInterface,
-                                             QStringLiteral("Close")));
+    PortalSessionProxy(kPortalService, sessionPath_, bus_).Close();
   }
 }
 
@@ -306,13 +267,10 @@ void PortalSession::askCreateSession() {
   ask(
       QStringLiteral("CreateSession"),
       [this](const QString& token) {
-        QDBusMessage call = QDBusMessage::createMethodCall(
-            kPortalService, kPortalPath, kShortcutsInterface, QStringLiteral("CreateSession"));
-        call << QVariantMap{
-            {QStringLiteral("handle_token"), token},
-            {QStringLiteral("session_handle_token"), portalSessionToken(modifiers_, virtualKey_)},
-            {QStringLiteral("shortcuts"), QVariant::fromValue(wanted())}};
-        return bus_.asyncCall(call);
+        return portal_->CreateSession(
+            {{QStringLiteral("handle_token"), token},
+             {QStringLiteral("session_handle_token"), portalSessionToken(modifiers_, virtualKey_)},
+             {QStringLiteral("shortcuts"), QVariant::fromValue(wanted())}});
       },
       &PortalSession::sessionCreated);
 }
@@ -321,11 +279,8 @@ void PortalSession::listShortcuts() {
   ask(
       QStringLiteral("ListShortcuts"),
       [this](const QString& token) {
-        QDBusMessage call = QDBusMessage::createMethodCall(
-            kPortalService, kPortalPath, kShortcutsInterface, QStringLiteral("ListShortcuts"));
-        call << QVariant::fromValue(QDBusObjectPath(sessionPath_))
-             << QVariantMap{{QStringLiteral("handle_token"), token}};
-        return bus_.asyncCall(call);
+        return portal_->ListShortcuts(QDBusObjectPath(sessionPath_),
+                                      {{QStringLiteral("handle_token"), token}});
       },
       &PortalSession::shortcutsListed);
 }
@@ -337,11 +292,8 @@ void PortalSession::bindShortcut() {
   ask(
       QStringLiteral("BindShortcuts"),
       [this](const QString& token) {
-        QDBusMessage call = QDBusMessage::createMethodCall(
-            kPortalService, kPortalPath, kShortcutsInterface, QStringLiteral("BindShortcuts"));
-        call << QVariant::fromValue(QDBusObjectPath(sessionPath_)) << QVariant::fromValue(wanted())
-             << QString() << QVariantMap{{QStringLiteral("handle_token"), token}};
-        return bus_.asyncCall(call);
+        return portal_->BindShortcuts(QDBusObjectPath(sessionPath_), wanted(), QString(),
+                                      {{QStringLiteral("handle_token"), token}});
       },
       &PortalSession::shortcutBound);
 }
@@ -383,21 +335,6 @@ void PortalSession::failed(const QString& member, const QDBusError& error) {
   if (creating) {
     finishClosing();
   }
-}
-
-void PortalSession::listen(bool on) {
-  const auto subscribe = [&](const QString& signal, const char* slot) {
-    if (on) {
-      bus_.connect(kPortalService, kPortalPath, kShortcutsInterface, signal, this, slot);
-    } else {
-      bus_.disconnect(kPortalService, kPortalPath, kShortcutsInterface, signal, this, slot);
-    }
-  };
-  subscribe(QStringLiteral("Activated"),
-            SLOT(activated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
-  subscribe(QStringLiteral("Deactivated"),
-            SLOT(deactivated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
-  subscribe(QStringLiteral("ShortcutsChanged"), SLOT(shortcutsChanged(QDBusMessage)));
 }
 
 }  // namespace hayamiru::qt

@@ -2,7 +2,6 @@
 
 #include <QDBusConnection>
 #include <QDBusError>
-#include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QList>
 #include <QObject>
@@ -17,6 +16,8 @@
 #include "portal_claim.h"
 #include "portal_request.h"
 #include "portal_shortcuts.h"
+
+class PortalGlobalShortcutsProxy;
 
 namespace hayamiru::qt {
 
@@ -33,6 +34,7 @@ class PortalRegistration;
 //
 // A held shortcut counts once: an Activated is taken for a repeat while the keys are down as
 // far as the portal has said and the one before came less than `repeatWindowMs` before it.
+// The portal's signals are taken in portal_session_signals.cpp.
 class PortalSession final : public QObject {
   Q_OBJECT
 
@@ -68,14 +70,11 @@ class PortalSession final : public QObject {
   // until then, and `closed` runs when it is.
   bool close(std::function<void()> closed);
 
- private slots:
+ private:
   void activated(const QDBusObjectPath& session, const QString& id, qulonglong, const QVariantMap&);
   void deactivated(const QDBusObjectPath& session, const QString& id, qulonglong,
                    const QVariantMap&);
-  // Taken as the whole message: QtDBus hands a slot no a(sa{sv}) argument of its own.
-  void shortcutsChanged(const QDBusMessage& signal);
-
- private:
+  void shortcutsChanged(const QDBusObjectPath& session, const QList<PortalShortcut>& shortcuts);
   // Makes the session on the connection on which the portal knows the program, once the
   // portal has said whether it does.
   void begin();
@@ -101,6 +100,7 @@ class PortalSession final : public QObject {
   // A call the portal answered with an error refused what it was asked, and says why; only a
   // portal that is gone or gives no answer has stopped answering.
   void failed(const QString& member, const QDBusError& error);
+  // Listens for the portal's signals on bus_, through which it is also called, or stops.
   void listen(bool on);
 
   std::optional<PortalShortcut> findShortcut(const QVariantMap& results) const;
@@ -125,6 +125,7 @@ class PortalSession final : public QObject {
   std::function<void()> askingChanged_;
   std::function<void()> closeWhenCreated_;
   PortalRequest request_;
+  PortalGlobalShortcutsProxy* portal_ = nullptr;  // on bus_ while listening
   QString sessionPath_;
   HotKeyStatus status_;
   PortalClaim claim_;
