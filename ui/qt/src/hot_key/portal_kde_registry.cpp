@@ -1,28 +1,19 @@
 #include "portal_kde_registry.h"
 
 #include <QDBusArgument>
-#include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QDBusVariant>
 #include <QKeySequence>
-#include <QList>
 #include <QStringList>
 
+#include "bus_proxy.h"
 #include "hot_key_log.h"
-
-namespace hayamiru::qt::kde {
-
-// A key sequence as KGlobalAccel passes it, (ai): four combinations in Qt's key codes, the
-// unused ones 0.
-struct KeySequence {
-  QList<int> combinations;
-};
-
-}  // namespace hayamiru::qt::kde
-
-Q_DECLARE_METATYPE(hayamiru::qt::kde::KeySequence)
+#include "kglobalaccel_component_proxy.h"
+#include "kglobalaccel_proxy.h"
+#include "properties_proxy.h"
 
 namespace hayamiru::qt {
 
@@ -48,7 +39,6 @@ namespace {
 
 const QString kService = QStringLiteral("org.kde.kglobalaccel");
 const QString kPath = QStringLiteral("/kglobalaccel");
-const QString kInterface = QStringLiteral("org.kde.KGlobalAccel");
 const QString kComponentInterface = QStringLiteral("org.kde.kglobalaccel.Component");
 
 // KGlobalAccel's flags for setShortcutKeys. Without NoAutoloading (4) the keys the user chose
@@ -73,12 +63,6 @@ QString describe(const QList<kde::KeySequence>& sequences) {
   return described.join(QStringLiteral(", "));
 }
 
-QDBusMessage call(const QString& method, const QVariantList& arguments) {
-  QDBusMessage question = QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
-  question.setArguments(arguments);
-  return question;
-}
-
 // The questions of one registration, one after the other, each asked when the answer to the
 // one before has come; the window goes on drawing and counting meanwhile.
 class KdeRegistration final : public QObject {
@@ -90,25 +74,31 @@ class KdeRegistration final : public QObject {
         shortcut_(shortcut),
         actionId_{shortcut.component, shortcut.action, shortcut.componentDisplayName,
                   shortcut.description},
-        keys_(QVariant::fromValue(QList<kde::KeySequence>{sequenceOf(shortcut.keys)})),
-        done_(std::move(done)) {}
+        keys_{sequenceOf(shortcut.keys)},
+        done_(std::move(done)),
+        registry_(kService, kPath, bus_),
+        // A question to the bus itself goes on the program's shared connection, after whatever
+        // the program gave back there: a name let go of is no longer held.
+        busItself_(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                   QDBusConnection::sessionBus()) {
+    registry_.setTimeout(kPatienceMs);
+    busItself_.setTimeout(kPatienceMs);
+  }
 
   void start() {
     // Only asked whether it runs: the bus must not start KDE's service on another desktop.
-    QDBusMessage question = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
-    question << kService;
-    then(question, [this](const QDBusMessage& answer) {
-      if (!answer.arguments().value(0).toBool()) {
+    then("NameHasOwner", busItself_.NameHasOwner(kService), [this](const Answer& answer) {
+      const QDBusPendingReply<bool> runs = answer;
+      if (runs.isError() || !runs.value()) {
         qCDebug(hotKeyLog, "kglobalaccel: not on the session bus, nothing registered");
         finish(false);
         return;
       }
-      then(call(QStringLiteral("allComponents"), {}), [this](const QDBusMessage& all) {
+      then("allComponents", registry_.allComponents(), [this](const Answer& all) {
+        const QDBusPendingReply<QList<QDBusObjectPath>> components = all;
         QStringList paths;
         for (const QDBusObjectPath& path :
-             qdbus_cast<QList<QDBusObjectPath>>(all.arguments().value(0))) {
+             components.isError() ? QList<QDBusObjectPath>() : components.value()) {
           if (ofTheProgram(path.path().section(u'/', -1))) {
             paths << path.path();
           }
@@ -119,22 +109,19 @@ class KdeRegistration final : public QObject {
   }
 
  private:
-  // A question to the bus itself goes on the program's shared connection, after whatever the
-  // program gave back there: a name let go of is no longer held.
-  void then(const QDBusMessage& question, std::function<void(const QDBusMessage&)> next) {
-    const QDBusConnection bus = question.service() == QStringLiteral("org.freedesktop.DBus")
-                                    ? QDBusConnection::sessionBus()
-                                    : bus_;
-    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(question, kPatienceMs), this);
+  using Answer = QDBusPendingCallWatcher;
+
+  void then(const char* method, const QDBusPendingCall& question,
+            std::function<void(const Answer&)> next) {
+    auto* watcher = new QDBusPendingCallWatcher(question, this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [next = std::move(next), method = question.member()](QDBusPendingCallWatcher* w) {
+            [next = std::move(next), method](QDBusPendingCallWatcher* w) {
               w->deleteLater();
-              const QDBusMessage answer = w->reply();
-              if (answer.type() != QDBusMessage::ReplyMessage) {
-                qCDebug(hotKeyLog, "kglobalaccel: %s failed: %s", qUtf8Printable(method),
-                        qUtf8Printable(answer.errorMessage()));
+              if (w->isError()) {
+                qCDebug(hotKeyLog, "kglobalaccel: %s failed: %s", method,
+                        qUtf8Printable(w->error().message()));
               }
-              next(answer);
+              next(*w);
             });
   }
 
@@ -155,23 +142,26 @@ class KdeRegistration final : public QObject {
       return;
     }
     const QString path = paths.takeFirst();
-    QDBusMessage name = QDBusMessage::createMethodCall(
-        kService, path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
-    name << kComponentInterface << QStringLiteral("uniqueName");
-    then(name, [this, path, paths](const QDBusMessage& named) {
+    PropertiesProxy properties(kService, path, bus_);
+    properties.setTimeout(kPatienceMs);
+    const QDBusPendingCall name = properties.Get(kComponentInterface, QStringLiteral("uniqueName"));
+    then("Get", name, [this, path, paths](const Answer& named) {
+      const QDBusPendingReply<QDBusVariant> uniqueName = named;
       const QString component =
-          named.arguments().value(0).value<QDBusVariant>().variant().toString();
-      then(QDBusMessage::createMethodCall(kService, path, kComponentInterface,
-                                          QStringLiteral("shortcutNames")),
-           [this, component, paths](const QDBusMessage& names) {
-             for (const QString& action : names.arguments().value(0).toStringList()) {
-               if (!component.isEmpty() &&
-                   !(component == shortcut_.component && action == shortcut_.action)) {
-                 found_ << QStringList{component, action};
-               }
-             }
-             listActions(paths);
-           });
+          uniqueName.isError() ? QString() : uniqueName.value().variant().toString();
+      KGlobalAccelComponentProxy record(kService, path, bus_);
+      record.setTimeout(kPatienceMs);
+      const QDBusPendingCall names = record.shortcutNames();
+      then("shortcutNames", names, [this, component, paths](const Answer& answer) {
+        const QDBusPendingReply<QStringList> actions = answer;
+        for (const QString& action : actions.isError() ? QStringList() : actions.value()) {
+          if (!component.isEmpty() &&
+              !(component == shortcut_.component && action == shortcut_.action)) {
+            found_ << QStringList{component, action};
+          }
+        }
+        listActions(paths);
+      });
     });
   }
 
@@ -190,59 +180,53 @@ class KdeRegistration final : public QObject {
       removeAction(action, actions);
       return;
     }
-    QDBusMessage question = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
-    question << holder;
-    then(question, [this, action, actions](const QDBusMessage& held) {
-      if (held.arguments().value(0).toBool()) {
-        qCDebug(hotKeyLog, "kglobalaccel: %s of %s is held by a running copy, kept",
-                qUtf8Printable(action[1]), qUtf8Printable(action[0]));
-        removeActions(actions);
-      } else {
-        removeAction(action, actions);
-      }
-    });
+    then("NameHasOwner", busItself_.NameHasOwner(holder),
+         [this, action, actions](const Answer& answer) {
+           const QDBusPendingReply<bool> held = answer;
+           if (!held.isError() && held.value()) {
+             qCDebug(hotKeyLog, "kglobalaccel: %s of %s is held by a running copy, kept",
+                     qUtf8Printable(action[1]), qUtf8Printable(action[0]));
+             removeActions(actions);
+           } else {
+             removeAction(action, actions);
+           }
+         });
   }
 
   void removeAction(const QStringList& action, const QList<QStringList>& rest) {
     qCDebug(hotKeyLog, "kglobalaccel: removing %s of %s", qUtf8Printable(action[1]),
             qUtf8Printable(action[0]));
-    then(call(QStringLiteral("unRegister"),
-              {QStringList{action[0], action[1], QString(), QString()}}),
-         [this, rest](const QDBusMessage&) { removeActions(rest); });
+    then("unRegister", registry_.unRegister({action[0], action[1], QString(), QString()}),
+         [this, rest](const Answer&) { removeActions(rest); });
   }
 
   // Component and action, each by its unique name and then the name System Settings shows;
   // the keys as the action's default, then as its keys unless the user chose others.
   void enter() {
-    then(call(QStringLiteral("doRegister"), {actionId_}), [this](const QDBusMessage& registered) {
-      if (registered.type() != QDBusMessage::ReplyMessage) {
+    then("doRegister", registry_.doRegister(actionId_), [this](const Answer& registered) {
+      if (registered.isError()) {
         finish(false);
         return;
       }
-      then(call(QStringLiteral("setShortcutKeys"), {actionId_, keys_, kIsDefault}),
-           [this](const QDBusMessage& asDefault) {
-             if (asDefault.type() != QDBusMessage::ReplyMessage) {
+      then("setShortcutKeys", registry_.setShortcutKeys(actionId_, keys_, kIsDefault),
+           [this](const Answer& asDefault) {
+             if (asDefault.isError()) {
                finish(false);
                return;
              }
-             then(call(QStringLiteral("setShortcutKeys"), {actionId_, keys_, kSetPresent}),
-                  [this](const QDBusMessage& present) { presentAnswered(present); });
+             then("setShortcutKeys", registry_.setShortcutKeys(actionId_, keys_, kSetPresent),
+                  [this](const Answer& present) { presentAnswered(present); });
            });
     });
   }
 
-  void presentAnswered(const QDBusMessage& present) {
-    if (present.type() != QDBusMessage::ReplyMessage) {
+  void presentAnswered(const Answer& present) {
+    const QDBusPendingReply<QList<kde::KeySequence>> keys = present;
+    if (keys.isError()) {
       finish(false);
       return;
     }
-    QList<kde::KeySequence> held;
-    const QVariant answer = present.arguments().value(0);
-    if (answer.canConvert<QDBusArgument>()) {
-      answer.value<QDBusArgument>() >> held;
-    }
+    const QList<kde::KeySequence> held = keys.value();
     qCDebug(hotKeyLog, "kglobalaccel: %s of %s registered, keys \"%s\" (given %s)",
             qUtf8Printable(shortcut_.action), qUtf8Printable(shortcut_.component),
             qUtf8Printable(describe(held)),
@@ -261,8 +245,10 @@ class KdeRegistration final : public QObject {
   QDBusConnection bus_;
   KdeGlobalShortcut shortcut_;
   QStringList actionId_;
-  QVariant keys_;
+  QList<kde::KeySequence> keys_;
   std::function<void(bool)> done_;
+  KGlobalAccelProxy registry_;
+  BusProxy busItself_;
   QList<QStringList> found_;  // component and action of each action to look at
 };
 
@@ -280,12 +266,13 @@ void unregisterKdeGlobalShortcut(const QDBusConnection& bus, const QString& comp
   qCDebug(hotKeyLog, "kglobalaccel: removing %s of %s", qUtf8Printable(action),
           qUtf8Printable(component));
   constexpr int kAtTheEndMs = 500;
-  const QDBusMessage answer = bus.call(
-      call(QStringLiteral("unRegister"), {QStringList{component, action, QString(), QString()}}),
-      QDBus::Block, kAtTheEndMs);
-  if (answer.type() != QDBusMessage::ReplyMessage) {
+  KGlobalAccelProxy registry(kService, kPath, bus);
+  registry.setTimeout(kAtTheEndMs);
+  QDBusPendingReply<> answer = registry.unRegister({component, action, QString(), QString()});
+  answer.waitForFinished();
+  if (answer.isError()) {
     qCDebug(hotKeyLog, "kglobalaccel: unRegister failed: %s",
-            qUtf8Printable(answer.errorMessage()));
+            qUtf8Printable(answer.error().message()));
   }
 }
 

@@ -2,11 +2,23 @@
 
 #include <QDBusConnection>
 #include <QKeyCombination>
+#include <QList>
+#include <QMetaType>
 #include <QObject>
 #include <QString>
 #include <functional>
 
 namespace hayamiru::qt {
+
+namespace kde {
+
+// A key sequence as KGlobalAccel passes it, (ai): four combinations in Qt's key codes, the
+// unused ones 0.
+struct KeySequence {
+  QList<int> combinations;
+};
+
+}  // namespace kde
 
 // One global shortcut as KDE's registry of global shortcuts (KGlobalAccel) keeps it: the
 // component (the program's record there) and the action in it, with the names System Settings
@@ -49,3 +61,5 @@ void unregisterKdeGlobalShortcut(const QDBusConnection& bus, const QString& comp
                                  const QString& action);
 
 }  // namespace hayamiru::qt
+
+Q_DECLARE_METATYPE(hayamiru::qt::kde::KeySequence)
