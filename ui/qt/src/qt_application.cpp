@@ -19,6 +19,7 @@
 #include "qt_application_impl.h"
 #include "qt_display_reach.h"
 #include "qt_form.h"
+#include "qt_form_accessibility.h"
 #include "qt_text.h"
 
 namespace hayamiru::qt {

@@ -1,8 +1,5 @@
 #include "qt_form.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
-#include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -14,6 +11,7 @@
 #include "qt_application_impl.h"
 #include "qt_controls.h"
 #include "qt_fonts.h"
+#include "qt_form_accessibility.h"
 #include "qt_frame_extents.h"
 #include "qt_text.h"
 
@@ -35,39 +33,6 @@ Qt::WindowFlags flagsFor(const ui::FormOptions& options) {
   return flags;
 }
 
-// What assistive technology reads of a form's window: a frame or a dialog rather than the
-// anonymous pane of a plain widget, and not sensitive while a modal window blocks it.
-class FormWindowAccessible final : public QAccessibleWidget {
- public:
-  FormWindowAccessible(QWidget* window, QAccessible::Role role) : QAccessibleWidget(window, role) {}
-
-  QAccessible::State state() const override {
-    QAccessible::State state = QAccessibleWidget::state();
-    const QWidget* modal = QApplication::activeModalWidget();
-    if (modal != nullptr && modal != widget()) {
-      state.disabled = true;
-    }
-    return state;
-  }
-};
-
-QAccessibleInterface* formWindowAccessible(const QString& /*className*/, QObject* object) {
-  auto* window = dynamic_cast<FormWindow*>(object);
-  if (window == nullptr) {
-    return nullptr;
-  }
-  return new FormWindowAccessible(
-      window, window->windowType() == Qt::Dialog ? QAccessible::Dialog : QAccessible::Window);
-}
-
-// Assistive technology hears that a window is blocked, or free again.
-void announceSensitivity(QWidget* window) {
-  QAccessible::State changed;
-  changed.disabled = true;
-  QAccessibleStateChangeEvent event(window, changed);
-  QAccessible::updateAccessibility(&event);
-}
-
 // Whether the window system tells a program where its windows are. A Wayland compositor places
 // every window itself and never says where: Qt then reports a made-up place (the origin, less
 // its own title bar's margins), which must never reach the settings file.
@@ -76,14 +41,6 @@ bool windowSystemReportsPlaces() {
 }
 
 }  // namespace
-
-void installFormAccessibility() {
-  static const bool installed = [] {
-    QAccessible::installFactory(formWindowAccessible);
-    return true;
-  }();
-  static_cast<void>(installed);
-}
 
 FormWindow::FormWindow(QtForm& form, QWidget* owner, Qt::WindowFlags flags)
     : QWidget(owner, flags), form_(form) {}

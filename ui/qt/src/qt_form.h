@@ -21,10 +21,6 @@ namespace hayamiru::qt {
 class QtApplication;
 class QtForm;
 
-// Lets assistive technology read the forms' windows as frames and dialogs (see qt_form.cpp).
-// Once per process, before any window is asked about.
-void installFormAccessibility();
-
 // The form's top-level widget: it hands the window system's close and hide over to its form.
 class FormWindow final : public QWidget {
  public:
