@@ -2,10 +2,11 @@
 
 #include <QDir>
 #include <QIconEngine>
-#include <QImageReader>
+#include <QImage>
 #include <QList>
 #include <QPainter>
 #include <QPixmap>
+#include <QResource>
 #include <QSize>
 #include <algorithm>
 #include <utility>
@@ -45,12 +46,15 @@ class BuiltInIconEngine final : public QIconEngine {
     if (best.isEmpty()) {
       return {};
     }
-    // PNG outright, with no guessing: a reader allowed to guess asks every image plug-in Qt
-    // has whether it knows the file, loading each and the libraries under them.
-    QImageReader reader(folder_ + u'/' + QString::number(best.width()) + QStringLiteral(".png"),
-                        "png");
-    reader.setAutoDetectImageFormat(false);
-    QPixmap image = QPixmap::fromImage(reader.read());
+    const QResource pixels(folder_ + u'/' + QString::number(best.width()) +
+                           QStringLiteral(".argb"));
+    const qsizetype bytes = qsizetype{best.width()} * best.height() * 4;
+    if (pixels.compressionAlgorithm() != QResource::NoCompression || pixels.size() != bytes) {
+      return {};
+    }
+    // The image only points at the resource's bytes; the pixmap is the one copy.
+    QPixmap image = QPixmap::fromImage(
+        QImage(pixels.data(), best.width(), best.height(), QImage::Format_ARGB32_Premultiplied));
     if (!image.isNull() && image.size() != size && !size.isEmpty()) {
       image = image.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     }
