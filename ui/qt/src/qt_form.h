@@ -69,7 +69,6 @@ class QtForm final : public ui::Form {
 
   // The form's window, made now with its controls if it was not yet.
   QWidget* window() const;
-  bool hasWindow() const { return !window_.isNull(); }
   // Keeps the window above the others as the program asked, except while the desktop asks its
   // user something in a window of its own, which the program's window must not cover.
   void applyStayOnTop();
