@@ -35,7 +35,7 @@ count_mounts_at() {
   grep -cxF "$1" <<<"$table" || true
 }
 
-work=$(mktemp -d)
+work=$(mktemp -d /tmp/fresh-root-test.XXXXXX)
 finish() {
   local status=$?
   local pid
@@ -45,6 +45,7 @@ finish() {
   umount -R -l "$work" 2>/dev/null
   rm -rf --one-file-system "$work"
   [[ -z ${root:-} || $root == "$work"/* ]] || rm -r --one-file-system "$root"
+  [[ -z ${copy:-} ]] || rm -rf --one-file-system "$copy"
   exit "$status"
 }
 trap finish EXIT
@@ -125,7 +126,8 @@ start_run() {
   run_pid=$!
   local said
   read -r said <"$fifo"
-  [[ $said == ready ]] || { echo "FAILED: the run $name made no root" >&2; exit 1; }
+  # A run that made no root waits all the same; it must not hold the test's output open.
+  [[ $said == ready ]] || { kill "$run_pid"; echo "FAILED: the run $name made no root" >&2; exit 1; }
 }
 killed_run() {
   start_run "$@"
@@ -189,11 +191,15 @@ for name in killed reused other-boot; do
 done
 
 # The script removes them as it starts, before anything else: here it stops at once, at a root
-# folder that exists already, in /var/tmp of this mount namespace alone.
+# folder that exists already, in /var/tmp of this mount namespace alone. The checkout may itself
+# be in /var/tmp (a clone in a temporary folder), which that hides: the scripts run from a copy.
+copy=$(mktemp -d /tmp/fresh-root-scripts.XXXXXX)
+cp -a "$here/../../scripts" "$copy/"
+library="$copy/scripts/fresh-root-mounts.sh"
 mount -t tmpfs tmpfs /var/tmp
 killed_run /var/tmp killed
 mkdir /var/tmp/exists
-started=$(bash "$here/../../scripts/test-in-fresh-root.sh" --root /var/tmp/exists 2>&1) &&
+started=$(bash "$copy/scripts/test-in-fresh-root.sh" --root /var/tmp/exists 2>&1) &&
   check "the script stops at a root that exists" false
 check "the script removes a killed run's root as it starts (said: $started)" \
   test ! -e /var/tmp/hayamiru-fresh-root.killed
