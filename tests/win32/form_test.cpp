@@ -358,7 +358,9 @@ TEST_F(Win32FormTest, SystemServices) {
   const std::int64_t first = application->monotonicClock().nowMilliseconds();
   Sleep(50);
   const std::int64_t second = application->monotonicClock().nowMilliseconds();
-  EXPECT_GE(second - first, 40);
+  // Milliseconds, within the clock's step: where the interrupt time is missing (Wine 8, Windows
+  // before 10) the tick count takes over, which moves in steps of about 16 ms.
+  EXPECT_GE(second - first, 50 - 17);
   EXPECT_LT(second - first, 1000);
   const core::LocalDateTime now = application->localClock().now();
   SYSTEMTIME system{};
