@@ -66,11 +66,7 @@ QtForm::QtForm(QtApplication& application, const ui::FormOptions& options, QtFor
 
 QtForm::~QtForm() {
   hotKeys_.clear();
-  labels_.clear();
-  edits_.clear();
-  comboBoxes_.clear();
-  memos_.clear();
-  glassButtons_.clear();
+  controls_.clear();
   timers_.clear();
   application_.formDestroyed(*this);
   // An owner's window deletes its owned windows with it; this one may be gone already.
@@ -97,16 +93,16 @@ void QtForm::makeWindow() {
   window_->setFont(toQFont(options_.font));
   window_->setFixedSize(options_.clientWidth, options_.clientHeight);
   window_->move(askedPlace_);
-  for (FormChild* child : children_) {
-    child->create(*window_);
+  for (const auto& control : controls_) {
+    control->create(*window_);
   }
 }
 
 template <typename Control, typename... Arguments>
-Control& QtForm::add(std::vector<std::unique_ptr<Control>>& controls, Arguments&&... arguments) {
-  Control& control =
-      *controls.emplace_back(std::make_unique<Control>(std::forward<Arguments>(arguments)...));
-  children_.push_back(&control);
+Control& QtForm::add(Arguments&&... arguments) {
+  auto made = std::make_unique<Control>(std::forward<Arguments>(arguments)...);
+  Control& control = *made;
+  controls_.push_back(std::move(made));
   if (window_) {
     control.create(*window_);
   }
@@ -114,23 +110,23 @@ Control& QtForm::add(std::vector<std::unique_ptr<Control>>& controls, Arguments&
 }
 
 ui::Label& QtForm::addLabel(const ui::LabelOptions& options) {
-  return add(labels_, options, [this] { window(); });
+  return add<QtLabel>(options, [this] { window(); });
 }
 
 ui::Edit& QtForm::addEdit(const ui::EditOptions& options) {
-  return add(edits_, options);
+  return add<QtEdit>(options);
 }
 
 ui::ComboBox& QtForm::addComboBox(const ui::ComboBoxOptions& options) {
-  return add(comboBoxes_, options, application_);
+  return add<QtComboBox>(options, application_);
 }
 
 ui::Memo& QtForm::addMemo(const ui::MemoOptions& options) {
-  return add(memos_, options);
+  return add<QtMemo>(options);
 }
 
 ui::GlassButton& QtForm::addGlassButton(const ui::GlassButtonOptions& options) {
-  return add(glassButtons_, options, application_);
+  return add<QtGlassButton>(options, application_);
 }
 
 ui::Timer& QtForm::addTimer(int intervalMilliseconds) {

@@ -82,7 +82,7 @@ class QtForm final : public ui::Form {
  private:
   void makeWindow();
   template <typename Control, typename... Arguments>
-  Control& add(std::vector<std::unique_ptr<Control>>& controls, Arguments&&... arguments);
+  Control& add(Arguments&&... arguments);
   void placeOnMainForm();
   QPoint framePosition() const;
   // The frame the window manager has promised while the window is not yet shown.
@@ -92,8 +92,7 @@ class QtForm final : public ui::Form {
   ui::FormOptions options_;
   QtForm* owner_;
   QPointer<FormWindow> window_;
-  bool windowMade_ = false;           // the window may have gone with its owner's since
-  std::vector<FormChild*> children_;  // in tab order
+  bool windowMade_ = false;  // the window may have gone with its owner's since
   // The frame's place as the program last asked for it: what top() and left() report where
   // the window system does not tell a program where its window is.
   QPoint askedPlace_;
@@ -102,11 +101,7 @@ class QtForm final : public ui::Form {
   mutable std::optional<QMargins> promisedFrame_;
   QEventLoop* modalLoop_ = nullptr;
   // Declared after the window: the controls go before the widgets they wrap.
-  std::vector<std::unique_ptr<QtLabel>> labels_;
-  std::vector<std::unique_ptr<QtEdit>> edits_;
-  std::vector<std::unique_ptr<QtComboBox>> comboBoxes_;
-  std::vector<std::unique_ptr<QtMemo>> memos_;
-  std::vector<std::unique_ptr<QtGlassButton>> glassButtons_;
+  std::vector<std::unique_ptr<FormChild>> controls_;  // in tab order
   std::vector<std::unique_ptr<ui::Timer>> timers_;
   std::map<std::int32_t, std::unique_ptr<HotKeyGrab>> hotKeys_;
 };
