@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPaintEvent>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTest>
 #include <QToolTip>
 #include <algorithm>
@@ -133,9 +134,9 @@ class RepaintWatch final : public QObject {
   QWidget* window_;
 };
 
-// The running display's tick: its new text repaints the display's own area and nothing
-// else, and nothing in the window is laid out again.
-TEST_F(Controls, NewDisplayTextRepaintsOnlyTheDisplayAndLaysOutNothing) {
+// The running display's tick: its new text repaints the digits that changed, inside the
+// display, and nothing in the window is laid out again.
+TEST_F(Controls, NewDisplayTextRepaintsOnlyItsChangedDigitsAndLaysOutNothing) {
   ui::Label& display = form->addLabel(layout::display());
   auto* label = form->window()->findChild<QLabel*>();
   ASSERT_NE(label, nullptr);
@@ -157,9 +158,42 @@ TEST_F(Controls, NewDisplayTextRepaintsOnlyTheDisplayAndLaysOutNothing) {
     for (const auto& [widget, area] : watch.painted) {
       EXPECT_TRUE(own.contains(area))
           << text << ": " << widget->metaObject()->className() << " painted outside the display";
+      // At most the last four of twelve characters changed: "00:00:0" is not drawn again.
+      EXPECT_LT(area.width(), own.width() / 2) << text;
     }
-    EXPECT_EQ(label->text(), QString::fromLatin1(text));
+    EXPECT_EQ(display.text(), text);
   }
+}
+
+// What the window shows after many ticks, each drawing only the digits that changed: the
+// picture of the last text as a plain label draws it, with no digit of an earlier one left.
+TEST_F(Controls, DisplayOnScreenAfterManyTicksIsThePlainLabelOfItsLastText) {
+  ui::Label& display = form->addLabel(layout::display());
+  auto* label = form->window()->findChild<QLabel*>();
+  ASSERT_NE(label, nullptr);
+  RepaintWatch watch(form->window());
+  const char* last = nullptr;
+  for (const char* text : {"00:00:00.000", "00:00:00.301", "00:00:00.602", "00:00:09.999",
+                           "00:00:10.300", "00:59:59.700", "01:00:00.001", "01:00:00.301"}) {
+    watch.painted.clear();
+    display.setText(text);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watch.paintedWidget(label); })) << text;
+    last = text;
+  }
+  const QRect own(label->mapTo(form->window(), QPoint()), label->size());
+  const QImage shown =
+      form->window()
+          ->screen()
+          ->grabWindow(form->window()->winId(), own.x(), own.y(), own.width(), own.height())
+          .toImage()
+          .convertToFormat(QImage::Format_RGB32);
+  auto* plain = new QLabel(form->window());
+  plain->setTextFormat(label->textFormat());
+  plain->setFont(label->font());
+  plain->setAlignment(label->alignment());
+  plain->setGeometry(label->geometry());
+  plain->setText(QString::fromLatin1(last));
+  EXPECT_EQ(shown, plain->grab().toImage().convertToFormat(QImage::Format_RGB32));
 }
 
 // The running display draws its digits from glyphs shaped once; on screen it must be the
@@ -177,7 +211,9 @@ TEST_F(Controls, DisplayLooksAsAPlainLabelOfItsTextAtEveryTick) {
     display.setText(text);
     plain->setText(QString::fromLatin1(text));
     plain->setGeometry(label->geometry().translated(0, 24));
-    EXPECT_EQ(label->grab().toImage(), plain->grab().toImage()) << text;
+    EXPECT_EQ(label->grab().toImage().convertToFormat(QImage::Format_RGB32),
+              plain->grab().toImage().convertToFormat(QImage::Format_RGB32))
+        << text;
   }
 }
 

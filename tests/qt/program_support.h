@@ -18,6 +18,7 @@
 #include "hayamiru/ui/application.h"
 #include "hayamiru_program.h"
 #include "qt_test_support.h"
+#include "qt_value_label.h"
 #include "support/caption.h"
 
 namespace hayamiru::tests {
@@ -59,8 +60,10 @@ inline int runScripted(ui::Application& app, const std::function<void(QWidget* m
   return runHayamiru(app);
 }
 
+// The time display keeps its text as its value, not as QLabel's text (ValueLabel says why).
 inline QString displayOf(const QWidget* main) {
-  return main->findChild<QLabel*>()->text();
+  const auto* display = dynamic_cast<const qt::ValueLabel*>(main->findChild<QLabel*>());
+  return display != nullptr ? display->value() : QString();
 }
 
 // Start, stop, copy and reset as "SECR", "-" for an unavailable one and "?" for a button

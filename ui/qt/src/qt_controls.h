@@ -57,6 +57,8 @@ class QtLabel final : public ui::Label, public FormChild {
   ui::LabelOptions options_;  // with the text set before the widget was made
   std::function<void()> makeWindow_;
   QLabel* label_ = nullptr;
+  QString shownText() const;
+  void showText(const QString& text);
   void fitToText();
   void place(int left, int top, int width, int height);
   bool sameWidthAsShown(const QString& text) const;

@@ -44,14 +44,28 @@ void QtLabel::create(QWidget& parent) {
   label_->setFont(toQFont(options_.font));
   label_->setAlignment((rightJustify_ ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);
   place(options_.bounds.left, options_.bounds.top, options_.bounds.width, options_.bounds.height);
-  label_->setText(toQString(options_.text));
+  showText(toQString(options_.text));
   digitsOfOneWidth_ = autoSize_ && digitsOfOneWidth(label_->font());
   fitToText();
   label_->show();  // also when added to a form already on screen
 }
 
 std::string QtLabel::text() const {
-  return label_ != nullptr ? toUtf8WithCrLf(label_->text()) : options_.text;
+  return label_ != nullptr ? toUtf8WithCrLf(shownText()) : options_.text;
+}
+
+// A value label keeps its text as its value (ValueLabel says why).
+QString QtLabel::shownText() const {
+  const auto* value = dynamic_cast<const ValueLabel*>(label_);
+  return value != nullptr ? value->value() : label_->text();
+}
+
+void QtLabel::showText(const QString& text) {
+  if (auto* value = dynamic_cast<ValueLabel*>(label_)) {
+    value->setValue(text);
+  } else {
+    label_->setText(text);
+  }
 }
 
 void QtLabel::setText(const std::string& text) {
@@ -59,13 +73,9 @@ void QtLabel::setText(const std::string& text) {
     options_.text = text;
     return;
   }
-  const QString shown = toQString(text);
-  const bool sameWidth = sameWidthAsShown(shown);
-  if (auto* value = dynamic_cast<ValueLabel*>(label_)) {
-    value->setValueText(shown);
-  } else {
-    label_->setText(shown);
-  }
+  const QString next = toQString(text);
+  const bool sameWidth = sameWidthAsShown(next);
+  showText(next);
   if (!sameWidth) {
     fitToText();
   }
@@ -74,7 +84,7 @@ void QtLabel::setText(const std::string& text) {
 // A running display changes only digits, several times a second; where all digits are one
 // width, as in the faces a display uses, its size stays and need not be measured again.
 bool QtLabel::sameWidthAsShown(const QString& text) const {
-  const QString shown = label_->text();
+  const QString shown = shownText();
   if (!digitsOfOneWidth_ || text.size() != shown.size()) {
     return false;
   }
@@ -99,7 +109,7 @@ void QtLabel::fitToText() {
     return;
   }
   const QFontMetrics metrics(label_->font());
-  const QSize text = metrics.size(0, label_->text());
+  const QSize text = metrics.size(0, shownText());
   const QSize size(text.width(), std::max(text.height(), metrics.height()));
   const ui::Rect fitted =
       ui::fittedLabelBounds(bounds(), size.width(), size.height(), rightJustify_);

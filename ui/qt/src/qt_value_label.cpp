@@ -49,14 +49,14 @@ class ValueLabelAccessible final : public QAccessibleWidget, public QAccessibleT
   int cursorPosition() const override { return 0; }
   void setCursorPosition(int) override {}
   QString text(int startOffset, int endOffset) const override {
-    const QString all = label()->text();
+    const QString all = label()->value();
     startOffset = std::clamp(startOffset, 0, static_cast<int>(all.size()));
     endOffset = std::clamp(endOffset, startOffset, static_cast<int>(all.size()));
     return all.mid(startOffset, endOffset - startOffset);
   }
-  int characterCount() const override { return static_cast<int>(label()->text().size()); }
+  int characterCount() const override { return static_cast<int>(label()->value().size()); }
   QRect characterRect(int offset) const override {
-    const QString all = label()->text();
+    const QString all = label()->value();
     if (offset < 0 || offset >= all.size()) {
       return {};
     }
@@ -118,6 +118,9 @@ ValueLabel::ValueLabel(QWidget* parent, const QString& name) : QLabel(parent), n
   // Qt's own name for a label is its text; a set accessible name keeps Qt from announcing
   // every change of the text itself.
   setAccessibleName(name);
+  // Filled with the window's own colour by the label itself, so that drawing its digits again
+  // draws nothing of the window under it.
+  setAutoFillBackground(true);
   rest_.setSingleShot(true);
   rest_.setInterval(kRestMs);
   QObject::connect(&rest_, &QTimer::timeout, this, [this] {
@@ -127,17 +130,44 @@ ValueLabel::ValueLabel(QWidget* parent, const QString& name) : QLabel(parent), n
 }
 
 QString ValueLabel::accessibleText() const {
-  return name_ + u' ' + text();
+  return name_ + u' ' + value_;
 }
 
-void ValueLabel::setValueText(const QString& text) {
-  if (text == this->text()) {
+void ValueLabel::setValue(const QString& text) {
+  if (text == value_) {
     return;
   }
-  setText(text);
+  const QRect changed = changedDigits(value_, text);
+  value_ = text;
+  if (changed.isEmpty()) {
+    // All of it drawn again, by the shaped glyphs or as a label draws it; QLabel may hold this
+    // text already, from before the steps it did not hear of, and then repaints nothing.
+    setText(text);
+    update();
+  } else {
+    // Drawn and sent at once: a step of a running value then costs the event loop one wake.
+    repaint(changed);
+  }
   if (QAccessible::isActive()) {
     rest_.start();
   }
+}
+
+QRect ValueLabel::changedDigits(const QString& from, const QString& to) const {
+  if (outline_.isEmpty() || from.size() != outline_.size() || to.size() != outline_.size() ||
+      runs_.size() != 1 || !plainlyLaidOut() || outlineOf(from) != outline_ ||
+      outlineOf(to) != outline_) {
+    return {};
+  }
+  QRectF changed;
+  for (qsizetype i = 0; i < to.size(); ++i) {
+    if (from[i] != to[i]) {
+      changed |= cells_[i];
+    }
+  }
+  changed.translate(textLeft(), contentsRect().y());
+  // Whole pixels, with one more on each side for the edge of a smoothed glyph.
+  return changed.toAlignedRect().adjusted(-1, -1, 1, 1) & rect();
 }
 
 // Shaped as QPainter::drawText lays out a label's plain text: one line, right or left in the
@@ -174,6 +204,20 @@ bool ValueLabel::shape(const QString& outline) {
     return false;
   }
   std::copy(digits.begin(), digits.end(), digitGlyphs_.begin());
+  // Where each glyph may draw, from the text's origin: a digit's cell holds any digit's ink.
+  const QRawFont face = runs.front().rawFont();
+  QRectF digitInk;
+  for (const quint32 glyph : digits) {
+    digitInk |= face.boundingRect(glyph);
+  }
+  const QList<QPointF> positions = runs.front().positions();
+  const QList<quint32> glyphIndexes = runs.front().glyphIndexes();
+  cells_.clear();
+  for (qsizetype i = 0; i < outline.size(); ++i) {
+    const QRectF ink = isDigit(outline[i]) ? digitInk : face.boundingRect(glyphIndexes[i]);
+    cells_.push_back(
+        (ink | QRectF(0, ink.top(), digitWidth, ink.height())).translated(positions[i]));
+  }
   runs_ = runs;
   advance_ = line.horizontalAdvance();
   outline_ = outline;
@@ -189,10 +233,19 @@ bool ValueLabel::plainlyLaidOut() const {
          indent() <= 0 && frameWidth() == 0 && layoutDirection() == Qt::LeftToRight && !wordWrap();
 }
 
+qreal ValueLabel::textLeft() const {
+  const QRect contents = contentsRect();
+  return (alignment() & Qt::AlignRight) != 0 ? contents.x() + contents.width() - advance_
+                                             : contents.x();
+}
+
 void ValueLabel::paintEvent(QPaintEvent* event) {
-  const QString shown = text();
+  const QString& shown = value_;
   const QString outline = outlineOf(shown);
   if (!plainlyLaidOut() || outline.isEmpty() || (outline != outline_ && !shape(outline))) {
+    if (text() != shown) {
+      setText(shown);
+    }
     QLabel::paintEvent(event);
     return;
   }
@@ -201,22 +254,24 @@ void ValueLabel::paintEvent(QPaintEvent* event) {
   QStyleOption option;
   option.initFrom(this);
   painter.setPen(QPen(option.palette.brush(foregroundRole()), painter.pen().widthF()));
-  const QRect contents = contentsRect();
-  const qreal left = (alignment() & Qt::AlignRight) != 0
-                         ? contents.x() + contents.width() - advance_
-                         : contents.x();
-  qsizetype at = 0;
-  for (QGlyphRun run : runs_) {
-    QList<quint32> glyphs = run.glyphIndexes();
-    for (quint32& glyph : glyphs) {
-      const QChar c = shown.at(at++);
-      if (isDigit(c)) {
-        glyph = digitGlyphs_[c.unicode() - u'0'];
-      }
+  // Only the glyphs whose cells are to be drawn again: most steps of a running value change the
+  // last few digits.
+  const QPointF origin(textLeft(), contentsRect().y());
+  const QRectF dirty = QRectF(event->rect()).translated(-origin);
+  QGlyphRun run = runs_.front();
+  const QList<quint32> shaped = run.glyphIndexes();
+  const QList<QPointF> positions = run.positions();
+  QList<quint32> glyphs;
+  QList<QPointF> places;
+  for (qsizetype i = 0; i < shown.size(); ++i) {
+    if (cells_[i].intersects(dirty)) {
+      const QChar c = shown[i];
+      glyphs.push_back(isDigit(c) ? digitGlyphs_[c.unicode() - u'0'] : shaped[i]);
+      places.push_back(positions[i]);
     }
-    run.setGlyphIndexes(glyphs);
-    painter.drawGlyphRun(QPointF(left, contents.y()), run);
   }
+  run.setRawData(glyphs.constData(), places.constData(), glyphs.size());
+  painter.drawGlyphRun(origin, run);
 }
 
 void ValueLabel::changeEvent(QEvent* event) {
