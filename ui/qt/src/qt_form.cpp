@@ -81,6 +81,11 @@ QWidget* QtForm::window() const {
 }
 
 void QtForm::makeWindow() {
+  makeBareWindow();
+  makeControls();
+}
+
+void QtForm::makeBareWindow() {
   windowMade_ = true;
   Qt::WindowFlags flags = flagsFor(options_);
   flags.setFlag(Qt::WindowStaysOnTopHint, wantsOnTop_ && !application_.hotKeys().desktopAsks());
@@ -93,6 +98,10 @@ void QtForm::makeWindow() {
   window_->setFont(toQFont(options_.font));
   window_->setFixedSize(options_.clientWidth, options_.clientHeight);
   window_->move(askedPlace_);
+}
+
+void QtForm::makeControls() {
+  controlsMade_ = true;
   for (const auto& control : controls_) {
     control->create(*window_);
   }
@@ -103,7 +112,7 @@ Control& QtForm::add(Arguments&&... arguments) {
   auto made = std::make_unique<Control>(std::forward<Arguments>(arguments)...);
   Control& control = *made;
   controls_.push_back(std::move(made));
-  if (window_) {
+  if (window_ && controlsMade_) {
     control.create(*window_);
   }
   return control;
@@ -230,7 +239,16 @@ void QtForm::show() {
     placeOnMainForm();
   }
   placed_ = true;
-  window()->show();
+  if (windowMade_) {
+    window_->show();
+    return;
+  }
+  // Asked for at once, the window manager frames and maps the window while the controls are
+  // made and their faces loaded; they all exist before the window's first paint, which waits
+  // for the event loop.
+  makeBareWindow();
+  window_->show();
+  makeControls();
 }
 
 void QtForm::hide() {

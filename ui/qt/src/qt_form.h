@@ -81,6 +81,8 @@ class QtForm final : public ui::Form {
 
  private:
   void makeWindow();
+  void makeBareWindow();
+  void makeControls();
   template <typename Control, typename... Arguments>
   Control& add(Arguments&&... arguments);
   void placeOnMainForm();
@@ -93,6 +95,7 @@ class QtForm final : public ui::Form {
   QtForm* owner_;
   QPointer<FormWindow> window_;
   bool windowMade_ = false;  // the window may have gone with its owner's since
+  bool controlsMade_ = false;
   // The frame's place as the program last asked for it: what top() and left() report where
   // the window system does not tell a program where its window is.
   QPoint askedPlace_;
