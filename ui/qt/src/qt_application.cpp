@@ -58,7 +58,8 @@ QtApplication::QtApplication(int& argc, char** argv, std::unique_ptr<GlobalHotKe
                          onToggleRequested();
                        }
                      }),
-      hotKeys_(hotKeys ? std::move(hotKeys) : createGlobalHotKeys(toggleService_.serving())),
+      hotKeys_(hotKeys ? std::move(hotKeys)
+                       : createGlobalHotKeys([this] { return toggleService_.serve(); })),
       executablePath_(toUtf8(QCoreApplication::applicationFilePath())),
       sessionEnd_([this] { endSession(); }, [this] { interrupted(); }) {
   // The program ends when its main window closes, not when its last window does: a dialog
@@ -100,6 +101,8 @@ QtForm* QtApplication::mainForm() const {
 void QtApplication::run(ui::Form& mainForm) {
   mainForm_.runWith(dynamic_cast<QtForm&>(mainForm));
   mainForm.show();
+  // Once the window is on its way: the bus's answer need not hold it up.
+  toggleService_.serve();
   ui::markStartup(ui::StartupStep::MainWindowShown);
   running_ = true;
   QApplication::exec();

@@ -71,9 +71,10 @@ class GlobalHotKeys {
 // The mechanism of the session: X11 grabs in an X11 session; in a Wayland session (where an
 // X11 grab under XWayland sees only the keys sent to X11 windows) the portal when the session
 // bus has one with global shortcuts, otherwise GNOME's custom shortcuts on GNOME, otherwise
-// none. `firstCopy`: no other copy of the program runs in the session (it owns the program's
-// name on the session bus); a later copy leaves a key held outside the program alone.
-std::unique_ptr<GlobalHotKeys> createGlobalHotKeys(bool firstCopy);
+// none. `firstCopy` answers whether no other copy of the program runs in the session (it owns
+// the program's name on the session bus); a later copy leaves a key held outside the program
+// alone. It is asked only by a mechanism that needs to know.
+std::unique_ptr<GlobalHotKeys> createGlobalHotKeys(const std::function<bool()>& firstCopy);
 
 // The hot keys of a desktop without a mechanism: every grab is refused.
 class NoHotKeys final : public GlobalHotKeys {

@@ -30,7 +30,7 @@ QString toggleCommand() {
 
 }  // namespace
 
-std::unique_ptr<GlobalHotKeys> createGlobalHotKeys(bool firstCopy) {
+std::unique_ptr<GlobalHotKeys> createGlobalHotKeys(const std::function<bool()>& firstCopy) {
   qCDebug(hotKeyLog, "platform %s", qUtf8Printable(QGuiApplication::platformName()));
   if (!waylandSession() && QGuiApplication::platformName() == QStringLiteral("xcb")) {
     if (auto x11 = X11HotKeys::create()) {
@@ -46,7 +46,7 @@ std::unique_ptr<GlobalHotKeys> createGlobalHotKeys(bool firstCopy) {
   }
   if (bus.isConnected() && GnomeShortcutHotKeys::offered()) {
     qCDebug(hotKeyLog, "mechanism: a GNOME custom shortcut running --toggle");
-    return std::make_unique<GnomeShortcutHotKeys>(toggleCommand(), firstCopy);
+    return std::make_unique<GnomeShortcutHotKeys>(toggleCommand(), firstCopy());
   }
   qCDebug(hotKeyLog, "mechanism: none; bind `hayamiru --toggle` in the desktop's settings");
   return std::make_unique<NoHotKeys>();

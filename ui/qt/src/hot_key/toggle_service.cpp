@@ -10,16 +10,22 @@
 namespace hayamiru::qt {
 
 ToggleService::ToggleService(const QString& name, ToggleHandler toggle)
-    : name_(name), toggle_(std::move(toggle)) {
+    : name_(name), toggle_(std::move(toggle)) {}
+
+bool ToggleService::serve() {
+  if (asked_) {
+    return serving_;
+  }
+  asked_ = true;
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (name_.isEmpty() || !bus.isConnected()) {
-    return;
+    return false;
   }
   // The adaptor is a child of this object, and the bus serves what it declares.
   new HayamiruToggleAdaptor(this);
   if (!bus.registerObject(QString::fromLatin1(kObjectPath), this,
                           QDBusConnection::ExportAdaptors)) {
-    return;
+    return false;
   }
   // Not queued: a second instance must not take over the name when the first one ends while
   // the user still expects the first one's behaviour.
@@ -29,6 +35,7 @@ ToggleService::ToggleService(const QString& name, ToggleHandler toggle)
   }
   qCDebug(hotKeyLog, "toggle command: %s %s", qUtf8Printable(name_),
           serving_ ? "served here" : "served by another instance");
+  return serving_;
 }
 
 ToggleService::~ToggleService() {

@@ -8,8 +8,8 @@
 
 namespace hayamiru::qt {
 
-// The running program's answer to `hayamiru --toggle`: while it exists, the program owns the
-// well-known name `name` on the session bus and serves the interface of
+// The running program's answer to `hayamiru --toggle`: once it serves, and while it exists,
+// the program owns the well-known name `name` on the session bus and serves the interface of
 // ui/qt/dbus/io.github.hayamiru.Hayamiru.xml on kObjectPath, through the adaptor Qt
 // generates from that file (HayamiruToggleAdaptor). Where
 // another instance owns the name already, that one answers and this one serves nothing.
@@ -29,8 +29,11 @@ class ToggleService final : public QObject {
   ToggleService(const ToggleService&) = delete;
   ToggleService& operator=(const ToggleService&) = delete;
 
-  // Whether this copy owns the name: no other copy of the program was running when it started.
-  bool serving() const { return serving_; }
+  // Asks the bus for the name and serves the interface, the first time only; answers whether
+  // this copy owns the name: no other copy of the program was running when it asked. Asked
+  // for when it is first needed (the program's window shown, or a mechanism of the hot key
+  // that tells the first copy from the others), since the bus's answer takes a round trip.
+  bool serve();
 
   // The interface's methods, which the adaptor calls.
   // Does what the hot key does: stops a running watch, otherwise starts or continues it.
@@ -42,6 +45,7 @@ class ToggleService final : public QObject {
 
  private:
   QString name_;
+  bool asked_ = false;
   bool serving_ = false;
   ToggleHandler toggle_;
 };
