@@ -3,7 +3,9 @@
 // running and idle. Start-up and memory are compared with two floors launched in turn under
 // the same conditions: an empty Qt window of the same outline, and the same window drawing a
 // line of Japanese text in the program's face, the least a program of its kind must do. The
-// ratios are to the second.
+// ratios are to the second. The processor time of the running display is compared with that
+// window showing a running time, drawn again at the program's interval, measured over the
+// same seconds.
 //
 // The time to the window is read from the X server's own notices (the window manager maps
 // the frame around the new window), never by asking again and again; memory from the
@@ -149,6 +151,11 @@ class XConnection {
     XSync(display_, False);
   }
 
+  void movePointer(int x, int y) {
+    XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
+    XSync(display_, False);
+  }
+
   // Where a point of `window` lies on the screen.
   std::pair<int, int> onScreen(Window window, int x, int y) {
     int rootX = 0;
@@ -207,19 +214,25 @@ struct Launched {
   double millisecondsToWindow = 0;
 };
 
-// Starts `program` and waits, on the server's notices, until its top-level window is mapped
-// and viewable: inside the window manager's frame, and the frame mapped.
-Launched launch(XConnection& x, const std::string& program) {
+// Starts `program` with `arguments` and waits, on the server's notices, until its top-level
+// window is mapped and viewable: inside the window manager's frame, and the frame mapped.
+Launched launch(XConnection& x, const std::string& program,
+                const std::vector<std::string>& arguments = {}) {
   XSync(x.display(), False);
   while (XPending(x.display()) != 0) {
     XEvent stale;
     XNextEvent(x.display(), &stale);
   }
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const std::string& argument : arguments) {
+    argv.push_back(const_cast<char*>(argument.c_str()));
+  }
+  argv.push_back(nullptr);
   Launched result;
   const Clock::time_point started = Clock::now();
   result.pid = fork();
   if (result.pid == 0) {
-    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    execv(program.c_str(), argv.data());
     _exit(127);
   }
   std::map<Window, Window> clientOfFrame;
@@ -362,6 +375,8 @@ constexpr Point kStartButton{25, 23};
 constexpr Point kStopButton{76, 23};
 constexpr Point kCopyButton{243, 23};
 constexpr Point kResetButton{286, 23};
+// The interval of the program's running display (app/layout.h).
+constexpr int kDisplayIntervalMs = 300;
 
 struct LaunchFigures {
   std::vector<double> startMs;
@@ -458,15 +473,29 @@ int main(int argc, char** argv) {
   sleepMs(20000);
   const double idleCpu = cpuMilliseconds(p.pid) - idleBefore;
   clickAt(kStartButton);
+  // Away from the window once the click is through, as a hot key's user's pointer is: the
+  // button's hint would open a window of its own in the middle of the measure.
+  sleepMs(200);
+  x.movePointer(0, 0);
+  // The floor runs its display over the same seconds, so that what else the machine does
+  // weighs on both alike. Started once the program's button has been clicked: its window may
+  // come up over the program's.
+  const Launched floorRunning =
+      launch(x, textFloorProgram, {"--running", std::to_string(kDisplayIntervalMs)});
+  sleepMs(500);
   const double runBefore = cpuMilliseconds(p.pid);
+  const double floorRunBefore = cpuMilliseconds(floorRunning.pid);
   sleepMs(20000);
   const double runCpu = cpuMilliseconds(p.pid) - runBefore;
+  const double floorRunCpu = cpuMilliseconds(floorRunning.pid) - floorRunBefore;
+  closeAndWait(x, floorRunning);
   clickAt(kStopButton);
   clickAt(kResetButton);
   closeAndWait(x, p);
 
   const StopErrors errors = stopErrors(stops);
   const double runPercent = runCpu / 20000.0 * 100.0;
+  const double floorRunPercent = floorRunCpu / 20000.0 * 100.0;
   const double idlePercent = idleCpu / 20000.0 * 100.0;
 
   const auto compared = [&](const char* measure, const char* key,
@@ -504,6 +533,8 @@ int main(int argc, char** argv) {
   }
   std::printf("%-34s %10.3f  (ns counts; <= %.2f: %s)\n", "CPU running (% of a core, 20 s)",
               runPercent, kRunningTargetPercent, verdict(runPercent, kRunningTargetPercent));
+  std::printf("%-34s %10.3f  (ratio %.2f; the text window drawing a running time)\n",
+              "  floor over the same 20 s", floorRunPercent, runPercent / floorRunPercent);
   std::printf("%-34s %10.3f  (ns counts; 0: %s)\n", "CPU idle (% of a core, 20 s)", idlePercent,
               verdict(idlePercent, 0));
 
@@ -520,6 +551,8 @@ int main(int argc, char** argv) {
        << "  \"stop_error_ms_worst\": " << errors.worstMs << ",\n"
        << "  \"cpu_counter\": \"schedstat\",\n"
        << "  \"cpu_running_percent\": " << runPercent << ",\n"
+       << "  \"text_floor_cpu_running_percent\": " << floorRunPercent << ",\n"
+       << "  \"cpu_running_ratio_to_text_floor\": " << runPercent / floorRunPercent << ",\n"
        << "  \"cpu_idle_percent\": " << idlePercent << "\n"
        << "}\n";
   return 0;
